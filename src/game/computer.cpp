@@ -1,0 +1,7 @@
+#include "game/computer.h"
+
+namespace kx {
+
+void execcomp() {}
+
+}  // namespace kx

@@ -1,0 +1,8 @@
+// The computer's turn.
+#pragma once
+
+namespace kx {
+
+void execcomp();
+
+}  // namespace kx

@@ -1,0 +1,6 @@
+#include "game/start.h"
+
+int main() {
+    kx::main();
+    return 0;
+}

@@ -1,0 +1,128 @@
+// The emulated PC: the machine the game believes it runs on.
+//
+// ui/ and game/ talk to this layer as they would to the BIOS, DOS, the mouse
+// driver and the hardware ports. A backend (window, terminal, headless) shows
+// the emulated screen, feeds keys and the mouse, plays the speaker and keeps
+// the clocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// ---------------------------------------------------------------- video
+// Segment B800h: text cells (character, attribute) in mode 03h, the two
+// interlaced banks in mode 06h. Segment A000h: four EGA planes in mode 10h.
+extern uint8_t b800[0x8000];
+extern uint8_t planes[4][0x10000];
+extern uint8_t palreg[16];   // 6-bit EGA colours, the 16 palette registers
+extern int videomode;        // 0x03, 0x06 or 0x10
+
+// Adapter registers the game programs (resting state: mask 0Fh, 0, 0).
+extern uint8_t mapmask;      // sequencer 3C4h index 2
+extern uint8_t setreset;     // graphics controller 3CEh index 0
+extern uint8_t enablesr;     // graphics controller 3CEh index 1
+
+void outp(uint16_t port, uint8_t value);
+void outpw(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
+uint8_t inp(uint16_t port);                 // 61h, 3DAh (bit 3 follows a ~70 Hz frame clock)
+
+// A CPU write of one byte to A000h:offset, through Map Mask and Set/Reset.
+void vgawrite(uint32_t offset, uint8_t value);
+
+// BIOS INT 10h.
+void setmode(int mode);                      // 00h: clears, homes cursor, default palette
+void setcursor(int col, int row);            // 02h, 0-based
+void getcursor(int& col, int& row);          // 03h, 0-based
+void teletype(uint8_t ch, uint8_t colour);   // 0Eh; colour used in graphics modes
+void setpalette(int reg, int value);         // 10h/00h
+int getpalette(int reg);                     // 10h/07h
+
+// Font glyphs used by teletype and the window's text mode (rows of 8 pixels,
+// MSB leftmost): height 8 (mode 06h), 14 (mode 10h), 16 (window text mode).
+const uint8_t* glyph(int height, uint8_t ch);
+
+// ---------------------------------------------------------------- keyboard
+// DOS INT 21h 06h: the next key code without waiting, 0 when none; extended
+// keys arrive as 0 and then the PC scan code. When no key is waiting the call
+// yields the processor until the next event, tick or frame, so polling loops
+// do not burn a core.
+int getkey();
+// The same without yielding: for the search, which reads between root moves.
+int getkeynow();
+// Backends put keys here: a plain code, or pushext(scan) for an extended key.
+void pushkey(uint8_t code);
+void pushext(uint8_t scan);
+void flushkeys();
+
+// ---------------------------------------------------------------- clocks
+// The BIOS tick count: 18.2 a second, 32 bits, never goes backwards.
+int32_t ticks();
+// Yield until the tick count reaches t (or an event arrives; callers re-check).
+void idleuntil(int32_t t);
+
+// ---------------------------------------------------------------- speaker
+// Driven through ports 61h (gate bits 0 and 1), 43h (mode) and 42h (divisor):
+// while both gate bits are set a square wave at 1193182 / divisor Hz plays.
+struct Tone { int32_t startms; int32_t endms; int divisor; };
+
+// ---------------------------------------------------------------- DOS files
+// Handles >= 0; -1 is a set carry flag. The name is used exactly as given.
+int dos_create(const char* name);
+int dos_open(const char* name);
+int dos_read(int handle, void* buf, int len);         // bytes read, -1 on error
+int dos_write(int handle, const void* buf, int len);  // bytes written, -1 on error
+int dos_close(int handle);                            // 0, or -1 on error
+int dos_rename(const char* from, const char* to);     // 0, or -1 on error
+int dos_delete(const char* name);                     // 0, or -1 on error
+
+// Printer (DOS 05h): to the spooler (lpr) when there is one, otherwise
+// appended to a file in the current folder; printerdest() names where.
+void printer(uint8_t c);
+std::string printerdest();
+
+// ---------------------------------------------------------------- mouse
+// INT 33h with AX = f; results in BX, CX, DX. Functions 0 (reset: pointer
+// hidden), 1 (show), 2 (hide), 3 (buttons, x, y in the mode's pixels).
+void mouse(int f, int& bx, int& cx, int& dx);
+
+// ---------------------------------------------------------------- random
+// The program's one generator: values 0..32767.
+void seedrandom(uint32_t seed);
+int random();
+
+// ---------------------------------------------------------------- backends
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Show the emulated screen as it now is (called when it may have changed).
+    virtual void present() = 0;
+    // Handle pending events (keys into the queue, mouse state, close button);
+    // wait for at most timeoutms for one to arrive.
+    virtual void pump(int timeoutms) = 0;
+    // Monotonic milliseconds (headless: the virtual clock).
+    virtual int64_t nowms() = 0;
+    // Speaker: divisor 0 is silence.
+    virtual void tone(int divisor) = 0;
+    // Current mouse buttons (bit 0 left, bit 1 right) and pixel position.
+    virtual void mousestate(int& buttons, int& x, int& y) = 0;
+    virtual bool haspointer() = 0;
+    // Whether the graphics modes 06h and 10h can be shown (the terminal cannot).
+    virtual bool hasgraphics() = 0;
+    // Leave the machine as found (terminal modes, window); called once.
+    virtual void shutdown() = 0;
+};
+
+void setbackend(Backend* backend);
+Backend* backend();
+
+// Bench and engine modes: frame waits, tick pauses and retrace waits return at
+// once while the clock stays real.
+extern bool fastwaits;
+
+// Ends the program at once (window closed, fatal signal): shuts the backend
+// down and exits with the given status.
+[[noreturn]] void quit(int status);
+
+}  // namespace pc
