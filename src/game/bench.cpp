@@ -1,0 +1,7 @@
+#include "game/bench.h"
+
+namespace kx {
+
+int benchmain(int, char**) { return 0; }
+
+}  // namespace kx
