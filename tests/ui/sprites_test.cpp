@@ -110,3 +110,158 @@ TEST(Sprites, SheetsForReview) {
         EXPECT_TRUE(img.save(std::string(KESTRIX_BUILD_DIR) + "/sprites_" + s.name + ".png"));
     }
 }
+
+namespace {
+
+const Set& set(const char* name) {
+    for (const Set& s : kSets)
+        if (std::string(s.name) == name) return s;
+    return kSets[0];
+}
+
+struct Box {
+    int x0 = 99, y0 = 99, x1 = -1, y1 = -1;
+    void add(int x, int y) {
+        if (x < x0) x0 = x;
+        if (y < y0) y0 = y;
+        if (x > x1) x1 = x;
+        if (y > y1) y1 = y;
+    }
+};
+
+}  // namespace
+
+TEST(Sprites, SetsFillTheirSlotsAndLeaveTheSpareBytes) {
+    // The last sprite of each set has something in its last plane block, and
+    // the spare bytes after the sets stay clear.
+    for (const Set& s : kSets) {
+        const uint8_t* cursor = s.data + 4 * s.size;
+        const int block = s.w / 8 * s.h;
+        int lit = 0;
+        for (int i = (s.planes - 1) * block; i < s.planes * block; i++) lit += cursor[i] != 0;
+        EXPECT_GT(lit, 0) << s.name;
+    }
+    EXPECT_EQ(kx::disksprites[6450], 0);
+    EXPECT_EQ(kx::minisprites[984], 0);
+}
+
+TEST(Sprites, LargeEmptySquareIsTheBevelWithItsRing) {
+    const Set& s = set("ega_large");
+    for (int x = 0; x < 48; x++) {
+        EXPECT_EQ(pixel(s, 0, x, 0), x < 47 ? 7 : 0) << x;
+        EXPECT_EQ(pixel(s, 0, x, 37), 0) << x;
+    }
+    const char* ring[4] = {".00.", "0..0", "0..0", ".00."};
+    for (int y = 1; y <= 36; y++)
+        for (int x = 0; x < 48; x++) {
+            int want = x == 0 ? 7 : x == 47 ? 0 : 8;
+            if (y >= 17 && y <= 20 && x >= 22 && x <= 25 && ring[y - 17][x - 22] == '0') want = 0;
+            ASSERT_EQ(pixel(s, 0, x, y), want) << x << "," << y;
+        }
+}
+
+TEST(Sprites, DiscsSitWhereTheDesignPutsThemAndLookRound) {
+    // Pixel height over width as shown on a 4:3 screen.
+    struct Case {
+        const char* set;
+        int sprite, body, light;
+        double aspect;
+    } cases[] = {
+        {"ega_large", 1, 7, 15, 1.3714},
+        {"ega_large", 2, 9, 15, 1.3714},
+        {"ega_small", 1, 7, 15, 1.3714},
+        {"ega_small", 2, 9, 11, 1.3714},
+    };
+    for (const Case& c : cases) {
+        const Set& s = set(c.set);
+        Box body, shadow;
+        int lights = 0;
+        // Inside the frame: the light edges share the disc's grey.
+        for (int y = 1; y < s.h - 1; y++)
+            for (int x = 1; x < s.w - 1; x++) {
+                const int p = pixel(s, c.sprite, x, y);
+                if (p == c.body || p == c.light) body.add(x, y);
+                if (p == 0) shadow.add(x, y);
+                lights += p == c.light;
+            }
+        const double w = body.x1 - body.x0 + 1, h = (body.y1 - body.y0 + 1) * c.aspect;
+        EXPECT_NEAR(w / h, 1.0, 0.08) << c.set << " " << c.sprite;
+        EXPECT_GT(lights, 0) << c.set << " " << c.sprite;
+        EXPECT_GT(shadow.x1, body.x1) << c.set << " " << c.sprite;
+        if (s.w == 48) {
+            EXPECT_EQ(body.x0, 7);
+            EXPECT_EQ(body.x1, 40);
+            EXPECT_EQ(body.y0, 6);
+            EXPECT_EQ(body.y1, 31);
+            EXPECT_EQ(shadow.x1, 43);
+            EXPECT_EQ(lights, 4);
+            for (int y = 0; y < s.h; y++)
+                for (int x = 0; x < s.w; x++)
+                    if (pixel(s, c.sprite, x, y) == 15) {
+                        EXPECT_TRUE(y >= 16 && y <= 21 && x >= 14 && x <= 15) << x << "," << y;
+                    }
+        }
+    }
+    // CGA: the disc is the run of white wider than the half-tone's single
+    // columns, inside the square's edges.
+    for (const char* name : {"cga_large", "cga_small"}) {
+        const Set& s = set(name);
+        for (int sprite : {1, 2}) {
+            Box disc;
+            for (int y = 1; y < s.h - 1; y++)
+                for (int x = 3; x < s.w - 4; x++)
+                    if (pixel(s, sprite, x, y) && pixel(s, sprite, x + 1, y)) disc.add(x, y);
+            const double w = disc.x1 - disc.x0 + 2, h = (disc.y1 - disc.y0 + 1) * 2.4;
+            EXPECT_NEAR(w / h, 1.0, 0.12) << name << " " << sprite;
+        }
+    }
+}
+
+TEST(Sprites, RemovedSquaresAreFlatAndCursorsAreNestedFrames) {
+    for (const Set& s : kSets) {
+        const bool cga = s.planes == 1;
+        for (int y = 0; y < s.h; y++)
+            for (int x = 0; x < s.w; x++) {
+                const int want = cga ? ((x & 1) ? 0 : 15) : 8;
+                ASSERT_EQ(pixel(s, 3, x, y), want) << s.name << " " << x << "," << y;
+            }
+        // The cursor's outermost frame is black all round.
+        for (int x = 0; x < s.w; x++) {
+            EXPECT_EQ(pixel(s, 4, x, 0), 0) << s.name;
+            EXPECT_EQ(pixel(s, 4, x, s.h - 1), 0) << s.name;
+        }
+        for (int y = 0; y < s.h; y++) {
+            EXPECT_EQ(pixel(s, 4, 0, y), 0) << s.name;
+            EXPECT_EQ(pixel(s, 4, s.w - 1, y), 0) << s.name;
+        }
+    }
+    // EGA/VGA: 0, 7, 8, 7, 15, 7, 8, 7, 15 ... inwards, dark grey at the centre.
+    const Set& s = set("ega_large");
+    const int seq[] = {0, 7, 8, 7, 15, 7, 8, 7, 15};
+    for (int k = 0; k < 9; k++) EXPECT_EQ(pixel(s, 4, 24, k), seq[k]) << k;
+    EXPECT_EQ(pixel(s, 4, 24, 18), 8);
+    EXPECT_EQ(pixel(set("ega_small"), 4, 12, 8), 8);
+}
+
+TEST(Sprites, BorderTilesJoinWhicheverTilesMeet) {
+    // The pipes leave every tile at the same places, so any two tiles side by
+    // side continue each other's pipes; the three shown tiles differ inside.
+    const Set tiles[2] = {{"tiles_ega", kx::minisprites, 24, 18, 216, 4},
+                          {"tiles_cga", kx::minisprites + 864, 24, 10, 30, 1}};
+    for (const Set& s : tiles) {
+        for (int t = 1; t < 3; t++) {
+            for (int x = 0; x < s.w; x++) {
+                EXPECT_EQ(pixel(s, t, x, 0), pixel(s, 0, x, 0)) << s.name << t;
+                EXPECT_EQ(pixel(s, t, x, s.h - 1), pixel(s, 0, x, s.h - 1)) << s.name << t;
+            }
+            for (int y = 0; y < s.h; y++) {
+                EXPECT_EQ(pixel(s, t, 0, y), pixel(s, 0, 0, y)) << s.name << t;
+                EXPECT_EQ(pixel(s, t, s.w - 1, y), pixel(s, 0, s.w - 1, y)) << s.name << t;
+            }
+            int differ = 0;
+            for (int y = 0; y < s.h; y++)
+                for (int x = 0; x < s.w; x++) differ += pixel(s, t, x, y) != pixel(s, t - 1, x, y);
+            EXPECT_GT(differ, 0) << s.name << t;
+        }
+    }
+}
