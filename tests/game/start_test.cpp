@@ -48,9 +48,12 @@ TEST(Start, ShowmodesPrintsTheSetUpLineAndSquaresTheBoard) {
         const char* line;
     } cases[] = {
         {0, 8, 0, "      Corner Shape: 0  (F1)   Board Size: 8  (+/-)   Play to win.  (F2)"},
+        {15, 8, 0, "      Corner Shape: 15  (F1)   Board Size: 8  (+/-)   Play to win.  (F2)"},
         {15, 19, 1, "      Corner Shape: 15  (F1)   Board Size: 19  (+/-)   Play to lose! (F2)"},
-        {3, 4, 0, "      Corner Shape: 3  (F1)   Board Size: 4  (+/-)   Play to win.  (F2)"},
-        {0, 19, 1, "      Corner Shape: 0  (F1)   Board Size: 19  (+/-)   Play to lose! (F2)"},  // shorter by one
+        // One shorter: the old line's last character, a space, is all that is left.
+        {0, 19, 1, "      Corner Shape: 0  (F1)   Board Size: 19  (+/-)   Play to lose! (F2)"},
+        {0, 9, 0, "      Corner Shape: 0  (F1)   Board Size: 9  (+/-)   Play to win.  (F2)"},
+        {0, 4, 0, "      Corner Shape: 0  (F1)   Board Size: 4  (+/-)   Play to win.  (F2)"},
     };
     for (const Case& c : cases) {
         kx::cornmode = static_cast<int16_t>(c.corner);
@@ -81,8 +84,8 @@ TEST(Start, TitleScreenSetUpKeys) {
         {8, 0, 1, {F2, '<'}, 8, 0, 1},                   // '<' is F2
         {8, 0, 0, {'x', 'A', 0x48 + 256}, 8, 0, 0},      // other keys change nothing
     };
+    pc::Headless h;
     for (const Case& c : cases) {
-        pc::Headless h;
         textscreen();
         kx::boardx = static_cast<int16_t>(c.size);
         kx::cornmode = static_cast<int16_t>(c.corner);
@@ -129,8 +132,8 @@ TEST(Start, TitleScreenLayout) {
 
 TEST(Start, VariantLabelOnlyWhenTheScreenIsBuilt) {
     const std::string label = std::string(29, ' ') + "(Zembranova Variant)";
+    pc::Headless h;
     {
-        pc::Headless h;
         textscreen();
         kx::cornmode = 3;
         kx::boardx = 13;  // any size
@@ -139,7 +142,6 @@ TEST(Start, VariantLabelOnlyWhenTheScreenIsBuilt) {
         EXPECT_EQ(trimright(pc::textrow(3)), label);
     }
     {
-        pc::Headless h;
         textscreen();
         kx::cornmode = 2;
         script(h, {F1, 27});  // reaching shape 3 redraws only the set-up line
@@ -148,7 +150,6 @@ TEST(Start, VariantLabelOnlyWhenTheScreenIsBuilt) {
         EXPECT_EQ(trimright(pc::textrow(3)), "");
     }
     {
-        pc::Headless h;
         textscreen();
         kx::cornmode = 2;
         script(h, {F1, F10, ' ', ' ', 27});  // the help pages rebuild the screen
@@ -157,7 +158,6 @@ TEST(Start, VariantLabelOnlyWhenTheScreenIsBuilt) {
         EXPECT_EQ(trimright(pc::textrow(2)), std::string(26, ' ') + "+     K E S T R I X     +");
     }
     {
-        pc::Headless h;
         textscreen();
         kx::cornmode = 3;
         script(h, {F1, 27});  // leaving it keeps the label
@@ -167,8 +167,8 @@ TEST(Start, VariantLabelOnlyWhenTheScreenIsBuilt) {
 }
 
 TEST(Start, CreditAndHelpKeys) {
+    pc::Headless h;
     {
-        pc::Headless h;
         textscreen();
         script(h, {'!', 27});
         kx::titlescreen();
@@ -177,7 +177,6 @@ TEST(Start, CreditAndHelpKeys) {
         EXPECT_NE(row[21], ' ');
     }
     for (int key : {F10, int{'D'}}) {
-        pc::Headless h;
         textscreen();
         script(h, {key});
         EXPECT_THROW(kx::titlescreen(), pc::ScriptEnd);
@@ -197,8 +196,8 @@ TEST(Start, TitleScreenExitsAndTheSpritesTheyLeave) {
         {' ', 0, kx::disksprites + 6300},
         {3, 0, kx::minisprites + 864},
     };
+    pc::Headless h;
     for (const Case& c : cases) {
-        pc::Headless h;
         kx::xgamode = static_cast<int16_t>(c.mode);
         kx::clrvdu();
         kx::boardx = 9;
@@ -211,11 +210,10 @@ TEST(Start, TitleScreenExitsAndTheSpritesTheyLeave) {
 
 // How many random numbers the title screen draws while it waits five seconds
 // for ESC: the frame takes 90, each animation step 4.
-int titlerandoms(int mode) {
-    pc::Headless h;
+int titlerandoms(pc::Headless& h, int mode) {
     kx::xgamode = static_cast<int16_t>(mode);
     kx::clrvdu();
-    h.key(27, 5000);
+    h.key(27, pc::nowms() + 5000);
     pc::seedrandom(7);
     kx::titlescreen();
     const int r1 = pc::random(), r2 = pc::random();
@@ -230,13 +228,14 @@ int titlerandoms(int mode) {
 }
 
 TEST(Start, TitleBorderAnimatesEverySecondTick) {
-    const int n = titlerandoms(1);
+    pc::Headless h;
+    const int n = titlerandoms(h, 1);
     ASSERT_GE(n, 90);
     EXPECT_EQ((n - 90) % 4, 0) << n;
     // Bit 1 of the tick count changes about 9 times a second.
     EXPECT_GE((n - 90) / 4, 38) << n;
     EXPECT_LE((n - 90) / 4, 47) << n;
-    EXPECT_EQ(titlerandoms(-1), 0);  // no border and no animation in text mode
+    EXPECT_EQ(titlerandoms(h, -1), 0);  // no border and no animation in text mode
 }
 
 TEST(Start, MainEndsAsTheKeyAsks) {
@@ -249,8 +248,8 @@ TEST(Start, MainEndsAsTheKeyAsks) {
         {{'e', 27}, 0x0E},
         {{'c', 3}, 0x07},
     };
+    pc::Headless h;
     for (const Case& c : cases) {
-        pc::Headless h;
         script(h, c.keys);
         kx::main();
         EXPECT_EQ(pc::videomode, 3);
@@ -267,8 +266,8 @@ TEST(Start, MainSetsTheModeAndTheMouse) {
         {true, 'c', 0, 1, 0},   {true, 't', -1, 0, 0},  {false, 't', -1, 0, 0},
         {false, 'v', -1, 0, 1}, {false, 'c', -1, 0, 1}, {false, ' ', -1, 0, 1},
     };
+    pc::Headless h;
     for (const Case& c : cases) {
-        pc::Headless h;
         h.setgraphics(c.graphics);
         kx::mouseflag = 1;
         kx::textfallback = 0;
@@ -316,9 +315,9 @@ TEST(Start, ScreenshotsForReview) {
         {"title_text", {'t'}},
         {"help2_text", {'t', F10, ' '}},
     };
+    pc::Headless h;
+    h.setidlelimit(2000);
     for (const Shot& s : shots) {
-        pc::Headless h;
-        h.setidlelimit(2000);
         kx::cornmode = s.name[0] == 't' ? 3 : 0;
         script(h, s.keys);
         EXPECT_THROW(kx::main(), pc::ScriptEnd) << s.name;

@@ -2,6 +2,7 @@
 // from the board array, the menu repaint, and the status column.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/loop.h"
@@ -105,8 +106,12 @@ TEST(Draw, PutatCopiesTheSpriteToItsSquareInEveryGraphicsMode) {
         kx::putat(c.x, c.y, c.code);
         EXPECT_TRUE(shows(c.x, c.y, c.code)) << c.mode << " " << c.width << " " << c.x << "," << c.y;
         // Nothing spills into the neighbours.
-        if (c.x > 1) EXPECT_FALSE(drawn(c.x - 1, c.y));
-        if (c.y > 1) EXPECT_FALSE(drawn(c.x, c.y - 1));
+        if (c.x > 1) {
+            EXPECT_FALSE(drawn(c.x - 1, c.y));
+        }
+        if (c.y > 1) {
+            EXPECT_FALSE(drawn(c.x, c.y - 1));
+        }
         EXPECT_FALSE(drawn(c.x + 1, c.y));
         EXPECT_FALSE(drawn(c.x, c.y + 1));
     }
@@ -124,12 +129,12 @@ TEST(Draw, BputatTakesTheSquareFromTheBoard) {
         int x, y, code, sprite;
     } cases[] = {
         {2, 3, -1, 0}, {3, 3, -1, 1}, {4, 3, -1, 2}, {5, 3, -1, 3},  // a removed square is sprite 3
-        {0, 3, -1, 3},  {3, 9, -1, 3},                               // the ring shows as removed too
+        {3, 9, -1, 3},                                               // the ring shows as removed too
         {3, 3, 4, 4},   {6, 6, 2, 2},                                // any other code as it stands
     };
     for (const Case& c : cases) {
         kx::bputat(c.x, c.y, c.code);
-        if (c.x >= 1) EXPECT_TRUE(shows(c.x, c.y, c.sprite)) << c.x << "," << c.y << " " << c.code;
+        EXPECT_TRUE(shows(c.x, c.y, c.sprite)) << c.x << "," << c.y << " " << c.code;
     }
 }
 
@@ -243,4 +248,27 @@ TEST(Draw, SquareNamesAndStatusColumn) {
     kx::prints("Move Aborted! and more");
     kx::statline();
     EXPECT_EQ(pc::textrow(19).substr(59), "Cursor:D4 " + std::string(11, ' '));
+}
+
+// Whole boards on the emulated screen, for review: build/screens/board_*.png.
+TEST(Draw, BoardScreenshotsForReview) {
+    pc::Headless h;
+    const std::string dir = std::string(KESTRIX_BUILD_DIR) + "/screens";
+    std::filesystem::create_directories(dir);
+    for (int mode : {1, 0})
+        for (int size : {8, 19}) {
+            startmode(mode);
+            fillboard(size, 0);
+            const int m = size / 2;
+            kx::board[m * kx::bmult + m] = kx::board[(m + 1) * kx::bmult + m + 1] = 1;
+            kx::board[m * kx::bmult + m + 1] = kx::board[(m + 1) * kx::bmult + m] = 2;
+            kx::board[(m - 1) * kx::bmult + m] = 2;
+            kx::board[1 * kx::bmult + 1] = kx::board[1 * kx::bmult + size] = -4;
+            kx::board[size * kx::bmult + 1] = kx::board[size * kx::bmult + size] = -4;
+            kx::initsprites(0);
+            kx::drawboard();
+            kx::bputat(m + 2, m, 4);
+            const std::string name = std::string("board_") + (mode ? "ega_" : "cga_") + std::to_string(size) + ".png";
+            EXPECT_TRUE(pc::screenshot(dir + "/" + name));
+        }
 }

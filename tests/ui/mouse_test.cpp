@@ -169,18 +169,23 @@ TEST(Mouse, MenuFollowsThePointerWhileTheRightButtonIsHeld) {
         {{{40, 75}}, 3, 5, 'u', 6},                             // the other button pressed too
         {{{40, 75}, {40, 19}}, 0, 1, 'D', 2},
     };
+    // One machine for all the cases: its clock runs on from case to case.
+    pc::Headless h;
     for (const Case& c : cases) {
-        pc::Headless h;
         kx::xgamode = 1;
         kx::clrvdu();
         kx::smouse(0);
         kx::mouseflag = 1;
         kx::inkey = 0;
-        for (const Step& s : c.held) h.mouse(2, s.x, s.y);
-        h.mouse(c.released, c.held.back().x, c.held.back().y);
-        h.setgap(30);
-        // The button is already down when the game loop opens the menu.
-        pc::waituntil(pc::nowms() + 40);
+        // The button is already down when the game loop opens the menu; the
+        // pointer then moves every 30 ms.
+        int64_t t = pc::nowms() + 10;
+        for (const Step& s : c.held) {
+            h.mouse(2, s.x, s.y, t);
+            t += 30;
+        }
+        h.mouse(c.released, c.held.back().x, c.held.back().y, t);
+        pc::waituntil(pc::nowms() + 15);
         ASSERT_EQ(kx::getmouse(), 2);
         kx::gotoxy(33, 17);
         const int sel = kx::mousemenu(20, 10, kx::gamemenu);

@@ -76,8 +76,8 @@ TEST(Screens, FrontscreenAsksForTheDisplayMode) {
         {"xq!\033\003\rE", 1},  // other keys, ESC and Ctrl-C are ignored
         {"@`a", 99},            // the codes either side of the letters select nothing
     };
+    pc::Headless h;
     for (const Case& c : cases) {
-        pc::Headless h;
         h.type(c.keys);
         kx::xgamode = 99;
         try {
@@ -128,8 +128,8 @@ TEST(Screens, HitspaceWaitsForTheSpaceBarAlone) {
 }
 
 TEST(Screens, BorderFramesTheScreenInGraphicsModesOnly) {
+    pc::Headless h;
     for (int mode : {1, 0}) {
-        pc::Headless h;
         kx::xgamode = static_cast<int16_t>(mode);
         kx::clrvdu();
         kx::initsprites(1);
@@ -142,7 +142,6 @@ TEST(Screens, BorderFramesTheScreenInGraphicsModesOnly) {
             }
     }
     // In text mode nothing at all is drawn (a square would be a character).
-    pc::Headless h;
     kx::xgamode = -1;
     kx::clrvdu();
     kx::initsprites(1);
@@ -152,9 +151,9 @@ TEST(Screens, BorderFramesTheScreenInGraphicsModesOnly) {
 }
 
 TEST(Screens, Show1borderDrawsMirroredPairsAndNeverACorner) {
+    pc::Headless h;
+    h.setidlelimit(int64_t{1} << 40);  // every step waits for a retrace
     for (int mode : {2, 0}) {
-        pc::Headless h;
-        h.setidlelimit(int64_t{1} << 40);  // every step waits for a retrace
         kx::xgamode = static_cast<int16_t>(mode);
         kx::clrvdu();
         kx::initsprites(1);
@@ -231,8 +230,7 @@ TEST(Screens, HelpPagesAreFramedAndGiveTheBoardSpritesBack) {
     for (int x = 1; x <= 26; x++) EXPECT_GE(tilecode(x, 19), 0) << x;
     EXPECT_NE(pc::textrow(2).find("C O M M A N D"), std::string::npos);
 
-    pc::Headless h2;
-    h2.type("  ");
+    h.type("  ");
     kx::helpscreen();
     EXPECT_EQ(kx::sprites, kx::disksprites);
     EXPECT_EQ(kx::charx, 6);
