@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/headless.h"
 #include "platform/pc.h"
 
 namespace {
@@ -129,6 +130,27 @@ TEST_F(Folder, PrinterFeedsLprWhenItIsOnThePath) {
     }
     EXPECT_EQ(got, "A1\nB2\n");
     EXPECT_EQ(access("kestrix-printer.txt", F_OK), -1);
+}
+
+// The job goes to the spooler once the program has been waiting a while,
+// without having to quit first.
+TEST_F(Folder, AnIdlePrinterHandsItsJobOver) {
+    pc::Headless h;
+    ASSERT_EQ(mkdir("bin", 0755), 0);
+    {
+        std::ofstream s("bin/lpr");
+        s << "#!/bin/sh\ncat >> " << dir << "/spooled\necho END >> " << dir << "/spooled\n";
+    }
+    ASSERT_EQ(chmod("bin/lpr", 0755), 0);
+    setenv("PATH", (dir + "/bin:/usr/bin:/bin").c_str(), 1);
+    for (char c : std::string("C4\n\r")) pc::printer(static_cast<uint8_t>(c));
+    while (h.now() < 1500) pc::getkey();
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < 7; ++i) {
+        usleep(10000);
+        got = slurp("spooled");
+    }
+    EXPECT_EQ(got, "C4\nEND\n");
 }
 
 }  // namespace

@@ -56,4 +56,18 @@ TEST(Speaker, DivisorBytesComeLowThenHigh) {
     EXPECT_EQ(pc::speakerdivisor(), 0x0010);
 }
 
+TEST(Speaker, BellBeepsBrieflyAndLeavesTheCursor) {
+    pc::Headless h;
+    pc::setmode(0x03);
+    pc::setcursor(4, 4);
+    pc::teletype(7, 15);
+    ASSERT_EQ(h.tones().size(), 1u);
+    EXPECT_GT(h.tones()[0].endms - h.tones()[0].startms, 50);
+    EXPECT_FALSE(pc::speakeron());
+    int col, row;
+    pc::getcursor(col, row);
+    EXPECT_EQ(col, 4);
+    EXPECT_EQ(pc::textat(4, 4), ' ');
+}
+
 }  // namespace
