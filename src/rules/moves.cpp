@@ -58,7 +58,7 @@ void flipdraw(int t, int d, int n, int16_t cc) {
     }
 }
 
-inline void flipfull(int t, int d, int n, int16_t cc, int mode) {
+[[gnu::noinline]] void flipfull(int t, int d, int n, int16_t cc, int mode) {
     if (mode == 2)
         flipdraw(t, d, n, cc);
     else

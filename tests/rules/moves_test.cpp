@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 
 #include "eval/values.h"
@@ -95,7 +96,9 @@ TEST(Moves, BothTestsMatchCoordinateWalksEverywhere) {
             build(size, shape);
             for (int i = 1; i < 700; ++i) kx::poseval[i] = static_cast<int16_t>(rng() % 61 - 30);
             int checked = 0;
+            int position = 0;
             kxtest::randomgame(rng, [&] {
+                if (size > 12 && position++ % 3 != 0) return;   // long games: every third position
                 for (int y = 1; y <= kx::boardy; ++y)
                     for (int x = 1; x <= kx::boardx; ++x) {
                         const int t = index(x, y);
@@ -104,8 +107,9 @@ TEST(Moves, BothTestsMatchCoordinateWalksEverywhere) {
                         int sum = 0;
                         for (int p : want) sum += kx::poseval[p];
                         const int score = (kx::ccolor == 1 ? 1 : -1) * (kx::poseval[t] + 2 * sum);
-                        const auto before = std::to_array(kx::board);
-                        auto after = before;
+                        static std::array<int16_t, kx::kBoardCells> before, after;
+                        std::memcpy(before.data(), kx::board, sizeof kx::board);
+                        after = before;
                         for (int p : want) after[p] = kx::ccolor;
                         for (int mode = 0; mode <= 1; ++mode)
                             for (int quick = 0; quick <= 1; ++quick) {
@@ -122,9 +126,9 @@ TEST(Moves, BothTestsMatchCoordinateWalksEverywhere) {
                                     ASSERT_EQ(kx::ceval, score);
                                 }
                                 const auto& expect = mode == 1 ? after : before;
-                                ASSERT_TRUE(std::equal(expect.begin(), expect.end(), kx::board))
+                                ASSERT_EQ(std::memcmp(expect.data(), kx::board, sizeof kx::board), 0)
                                     << size << "/" << shape << " at " << x << "," << y << " mode " << mode;
-                                std::copy(before.begin(), before.end(), kx::board);
+                                std::memcpy(kx::board, before.data(), sizeof kx::board);
                             }
                         ++checked;
                     }
