@@ -411,24 +411,72 @@ def setalleval():
 
 # ---------------------------------------------------------------- move lists
 
+def directions(x):
+    """The directions the move test scans from column x, in its order."""
+    d = []
+    if x > 2:
+        d += (-1, bmult - 1, -bmult - 1)
+    if x < boardx - 1:
+        d += (1, 1 - bmult, bmult + 1)
+    return tuple(d + [bmult, -bmult])
+
+
+DIRS = []
+
+
 def genmoves():
-    global nmoves, execmove, tpos, cxpos, cypos
+    """fevalpos with execmove 0 on every listed empty square, written out
+    here because it is where the oracle spends its time."""
+    global nmoves, execmove, tpos, cxpos, cypos, islegal, opcolor, nflip, ceval
     nmoves = 0
     execmove = 0
+    own = ccolor
+    opp = 3 - own
+    bd = board
+    pe = poseval
+    dirs = DIRS
+    j = mvx
+    legal = flips = ev = 0
+    tested = p = x = y = 0
     for i in range(1, nsqrs + 1):
         p = sqrpos[i]
-        if board[p] == 0:
-            tpos = p
-            cxpos = sqrx[i]
-            cypos = sqry[i]
-            fevalpos()
-            if islegal:
-                nmoves += 1
-                j = mvx + nmoves
-                xmvx[j] = cxpos
-                xmvy[j] = cypos
-                xmveval[j] = ceval
-                xmvflip[j] = nflip
+        if bd[p] != 0:
+            continue
+        tested = p
+        x = sqrx[i]
+        y = sqry[i]
+        legal = 0
+        flips = 0
+        ev = pe[p]
+        for d in dirs[x]:
+            q = p + d
+            if bd[q] != opp:
+                continue
+            n = 1
+            s = pe[q]
+            q += d
+            while bd[q] == opp:
+                n += 1
+                s += pe[q]
+                q += d
+            if bd[q] == own:
+                legal = 1
+                flips += n
+                ev += 2 * s
+        if own == 2:
+            ev = -ev
+        if ev > 32767 or ev < -32768:
+            ev = w16(ev)
+        if legal:
+            nmoves += 1
+            j += 1
+            xmvx[j] = x
+            xmvy[j] = y
+            xmveval[j] = ev
+            xmvflip[j] = flips
+    if tested:
+        tpos, cxpos, cypos = tested, x, y
+        islegal, nflip, ceval, opcolor = legal, flips, ev, opp
 
 
 def picknextmove():
@@ -834,6 +882,7 @@ def execcomp():
         tbestxmove[i] = 0
     begbrd = bmult + 1
     endbrd = boardy * bmult + boardx + 1
+    DIRS[:] = [directions(x) for x in range(boardx + 2)]
     countpieces()
     cwhite = nwhite
     cblack = nblack
@@ -914,15 +963,20 @@ def loadfile(name):
     if w0 < 5000 or w0 > 6000:
         return "not a game file"
     n = w0 - 5000
-    if 2 * (n + 10) > got:
+    if 2 * (n + 8) > got:
         return "the file ends inside its trailer"
     bx, by, cm, full = w(n + 1), w(n + 2), w(n + 3), w(n + 4)
     if bx < 4 or bx > 19 or by != bx or cm < 0 or cm > 15:
         return "bad board size or shape"
     b = (bx + 2) * (bx + 2)
+    note = 2 * (n + 10 + (b if full == 0 else 0))
+    if full == 0 and 2 * (n + 9 + b) > got:
+        return "the file ends inside its position"
+    # the comment and its closing zero must have been read, unless the file
+    # filled the whole buffer (a longer file is read only that far)
+    if got < FILEBUFFER and 0 not in data[note:]:
+        return "the file ends inside its comment"
     if full == 0:
-        if 2 * (n + 10 + b) > got:
-            return "the file ends inside its position"
         ic = w(n + 5)
         if ic not in (1, 2):
             return "bad colour to move"
