@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -223,11 +224,56 @@ private:
     bool playing_ = false;
 };
 
+// Keeps the libraries' own complaints off stderr while they probe for
+// displays and sound devices that are not there: what matters comes back
+// through SDL_GetError, and the player's terminal stays clean.
+class Mute {
+public:
+    Mute() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~Mute() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    Mute(const Mute&) = delete;
+    Mute& operator=(const Mute&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 bool Window::open(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!displaynamed() && !(asked && *asked)) {
+        why = "no display is set ($DISPLAY, $WAYLAND_DISPLAY)";
+        return false;
+    }
+    int failed;
+    {
+        Mute mute;
+        failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (failed != 0) {
         why = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drawing into memory; that is no window for a player
+    // unless it was asked for by name (the tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        why = "no display could be reached";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     int scale = 1;
@@ -259,13 +305,8 @@ bool Window::open(std::string& why) {
     targets_ = SDL_RenderTargetSupported(ren_) == SDL_TRUE;
     SDL_StartTextInput();
 
-    // Sound when there is an audio device; silence otherwise. The sound
-    // libraries complain on stderr while they look for a device that is not
-    // there: their words are not the player's business.
-    int saved = dup(STDERR_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
+    // Sound when there is an audio device; silence otherwise.
+    Mute mute;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = 48000;
@@ -281,10 +322,6 @@ bool Window::open(std::string& why) {
         } else {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-    }
-    if (saved >= 0) {
-        dup2(saved, STDERR_FILENO);
-        close(saved);
     }
     catchsignals(nullptr);
     dirty_ = true;
