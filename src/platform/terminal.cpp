@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/keydecode.h"
 #include "platform/signals.h"
@@ -205,12 +206,28 @@ bool Terminal::open(std::string& why) {
     return true;
 }
 
+// A short message in the middle of the terminal: on one line, or where
+// that is too narrow on two, broken where the text has its '|'.
 void Terminal::message(const char* text) {
     erase();
-    int len = static_cast<int>(std::strlen(text));
-    int w = COLS, h = LINES;
-    int x = len < w ? (w - len) / 2 : 0;
-    mvaddnstr(h / 2, x, text, w);
+    int w = COLS > 0 ? COLS : 1, h = LINES > 0 ? LINES : 1;
+    std::string all(text), lines[2];
+    size_t bar = all.find('|');
+    int n = 1;
+    if (bar == std::string::npos) {
+        lines[0] = all;
+    } else if (static_cast<int>(all.size()) <= w) {
+        lines[0] = all.substr(0, bar) + " " + all.substr(bar + 1);
+    } else {
+        lines[0] = all.substr(0, bar);
+        lines[1] = all.substr(bar + 1);
+        n = 2;
+    }
+    int top = h > n ? (h - n) / 2 : 0;
+    for (int i = 0; i < n && top + i < h; ++i) {
+        int len = static_cast<int>(lines[i].size());
+        mvaddnstr(top + i, len < w ? (w - len) / 2 : 0, lines[i].c_str(), w);
+    }
     curs_set(0);
     refresh();
 }
@@ -245,12 +262,12 @@ void Terminal::putcell(int row, int col, uint8_t ch, uint8_t attr) {
 void Terminal::present() {
     if (!screen_) return;
     if (LINES < 25 || COLS < 80) {
-        if (shown_ != Shown::toosmall) message("Please make the terminal at least 80 x 25");
+        if (shown_ != Shown::toosmall) message("Please make the terminal|at least 80 x 25");
         shown_ = Shown::toosmall;
         return;
     }
     if (videomode != 0x03) {
-        if (shown_ != Shown::graphics) message("The terminal shows text mode only.");
+        if (shown_ != Shown::graphics) message("This screen needs graphics:|the terminal shows text mode only.");
         shown_ = Shown::graphics;
         return;
     }

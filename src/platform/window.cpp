@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/signals.h"
 
@@ -85,6 +86,100 @@ void mousecoords(const Rect& dst, int mode, int px, int py, int& x, int& y) {
     x = static_cast<int>(std::clamp<int64_t>(fx, 0, 639));
     y = static_cast<int>(std::clamp<int64_t>(fy, 0, h - 1));
     if (mode == 0x03) { x &= ~7; y &= ~7; }
+}
+
+// One axis of the scaler: for each output pixel the first source pixel it
+// covers and that pixel's share of it out of 256 (the rest goes to the next
+// one). Shrinking takes the nearest source pixel instead.
+static void scaleaxis(int src, int dst, std::vector<int>& first, std::vector<int>& share) {
+    first.resize(static_cast<size_t>(dst));
+    share.resize(static_cast<size_t>(dst));
+    for (int o = 0; o < dst; ++o) {
+        int64_t a = static_cast<int64_t>(o) * src, b = a + src;   // in 1/dst source pixels
+        int i0 = static_cast<int>(a / dst), i1 = static_cast<int>((b - 1) / dst);
+        if (dst < src) {
+            first[o] = static_cast<int>((a + b) / 2 / dst);
+            share[o] = 256;
+        } else if (i0 == i1 || i1 >= src) {
+            first[o] = std::min(i0, src - 1);
+            share[o] = 256;
+        } else {
+            first[o] = i0;
+            share[o] = static_cast<int>((static_cast<int64_t>(i0 + 1) * dst - a) * 256 / src);
+        }
+    }
+}
+
+static inline uint32_t mix(uint32_t p, uint32_t q, int w) {
+    if (w >= 256 || p == q) return p;
+    uint32_t rb = (((p & 0xFF00FF) * w + (q & 0xFF00FF) * (256 - w)) >> 8) & 0xFF00FF;
+    uint32_t g = (((p & 0x00FF00) * w + (q & 0x00FF00) * (256 - w)) >> 8) & 0x00FF00;
+    return rb | g;
+}
+
+namespace {
+
+// Scales in two passes, across each source row once and then down, and can
+// redo only the rows that changed.
+class Scaler {
+public:
+    void setup(int sw, int sh, int dw, int dh) {
+        if (sw == sw_ && sh == sh_ && dw == dw_ && dh == dh_) return;
+        sw_ = sw; sh_ = sh; dw_ = dw; dh_ = dh;
+        scaleaxis(sw, dw, xfirst_, xshare_);
+        scaleaxis(sh, dh, yfirst_, yshare_);
+        across_.resize(static_cast<size_t>(sh) * static_cast<size_t>(dw));
+    }
+    // Source rows r0..r1 across.
+    void across(const uint32_t* src, int r0, int r1) {
+        for (int y = r0; y <= r1; ++y) {
+            const uint32_t* in = src + static_cast<size_t>(y) * sw_;
+            uint32_t* out = across_.data() + static_cast<size_t>(y) * dw_;
+            for (int x = 0; x < dw_; ++x) {
+                int i = xfirst_[x];
+                out[x] = xshare_[x] >= 256 ? in[i] : mix(in[i], in[i + 1], xshare_[x]);
+            }
+        }
+    }
+    // Output rows y0..y1 down, into rows `pitch` pixels apart.
+    void down(uint32_t* dst, size_t pitch, int y0, int y1) const {
+        for (int y = y0; y <= y1; ++y) {
+            const uint32_t* a = across_.data() + static_cast<size_t>(yfirst_[y]) * dw_;
+            uint32_t* out = dst + static_cast<size_t>(y) * pitch;
+            if (yshare_[y] >= 256) {
+                std::memcpy(out, a, sizeof(uint32_t) * static_cast<size_t>(dw_));
+            } else {
+                const uint32_t* b = a + dw_;
+                for (int x = 0; x < dw_; ++x) out[x] = mix(a[x], b[x], yshare_[y]);
+            }
+        }
+    }
+    // The output rows that show source rows r0..r1.
+    void outrows(int r0, int r1, int& y0, int& y1) const {
+        y0 = dh_;
+        y1 = -1;
+        for (int y = 0; y < dh_; ++y) {
+            int last = yfirst_[y] + (yshare_[y] < 256 ? 1 : 0);
+            if (last >= r0 && yfirst_[y] <= r1) {
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
+        }
+    }
+
+private:
+    int sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0;
+    std::vector<int> xfirst_, xshare_, yfirst_, yshare_;
+    std::vector<uint32_t> across_;
+};
+
+}  // namespace
+
+void scalepicture(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh) {
+    Scaler s;
+    s.setup(sw, sh, dw, dh);
+    s.across(src, 0, sh - 1);
+    s.down(dst, static_cast<size_t>(dw), 0, dh - 1);
 }
 
 // ---------------------------------------------------------------- keys
@@ -197,13 +292,14 @@ private:
     void pointerat(int wx, int wy);
 
     SDL_Window* win_ = nullptr;
-    SDL_Renderer* ren_ = nullptr;
-    SDL_Texture* tex_ = nullptr;    // the picture in its own pixels
-    SDL_Texture* big_ = nullptr;    // the picture blown up by whole numbers
-    int bigw_ = 0, bigh_ = 0;
-    bool targets_ = true;
-    Rect dst_{0, 0, 640, 480};
-    bool dirty_ = true;
+    SDL_Surface* surface_ = nullptr;   // the one the last picture went to
+    Rect dst_{0, 0, 0, 0};             // where in it
+    bool dirty_ = true;                // the window needs showing again
+    bool stale_ = true;                // the picture changed since
+    Scaler scaler_;
+    std::vector<uint32_t> scaled_;     // for a window of another pixel format
+    uint32_t shown_[640 * 400];        // the picture last scaled
+    int shownheight_ = 0;
 
     uint32_t base_[640 * 400];    // the emulated picture as last presented
     uint32_t frame_[640 * 400];   // the same with the pointer on it
@@ -288,21 +384,15 @@ bool Window::open(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(win_, 320, 240);
-    ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, 0);
-    if (!ren_) {
+    // The picture is scaled here and put straight into the window's own
+    // pixels, only the rows that changed: less work than any renderer, and
+    // no GPU-less OpenGL spinning up threads for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(win_)) {
         why = SDL_GetError();
         shutdown();
         return false;
     }
-    tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
-    if (!tex_) {
-        why = SDL_GetError();
-        shutdown();
-        return false;
-    }
-    SDL_SetTextureScaleMode(tex_, SDL_ScaleModeNearest);
-    targets_ = SDL_RenderTargetSupported(ren_) == SDL_TRUE;
     SDL_StartTextInput();
 
     // Sound when there is an audio device; silence otherwise.
@@ -329,7 +419,7 @@ bool Window::open(std::string& why) {
 }
 
 void Window::present() {
-    if (!ren_) return;
+    if (!win_) return;
     int w = 640;
     screensize(w, height_);
     renderscreen(base_);
@@ -339,7 +429,7 @@ void Window::present() {
     draw();
 }
 
-// The picture with the pointer where the driver shows one, into the texture.
+// The picture with the pointer where the driver shows one.
 void Window::compose() {
     bool ptr = basemode_ != 0x03 && pointervisible();
     ptrshown_ = ptr;
@@ -347,8 +437,7 @@ void Window::compose() {
     ptry_ = my_;
     std::memcpy(frame_, base_, sizeof(uint32_t) * 640 * static_cast<size_t>(height_));
     if (ptr) drawpointer(frame_, height_, ptrx_, ptry_);
-    SDL_Rect src{0, 0, 640, height_};
-    SDL_UpdateTexture(tex_, &src, frame_, 640 * 4);
+    stale_ = true;
     // The system cursor stands in wherever the game shows no pointer.
     if (syscursor_ == ptr) {
         SDL_ShowCursor(ptr ? SDL_DISABLE : SDL_ENABLE);
@@ -358,34 +447,58 @@ void Window::compose() {
 
 void Window::draw() {
     dirty_ = false;
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(ren_, &ow, &oh);
-    dst_ = letterbox(ow, oh);
-    SDL_SetRenderTarget(ren_, nullptr);
-    SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
-    SDL_RenderClear(ren_);
-    SDL_Rect src{0, 0, 640, height_};
-    SDL_Rect dst{dst_.x, dst_.y, dst_.w, dst_.h};
-    // Nearest-pixel blow-up by whole numbers, then one smooth step to the
-    // window: sharp pixels without uneven rows.
-    int kx = std::max(1, (dst_.w + 639) / 640), ky = std::max(1, (dst_.h + height_ - 1) / height_);
-    bool twostep = targets_ && (dst_.w % 640 != 0 || dst_.h % height_ != 0);
-    if (twostep && (!big_ || bigw_ != 640 * kx || bigh_ != height_ * ky)) {
-        if (big_) SDL_DestroyTexture(big_);
-        bigw_ = 640 * kx;
-        bigh_ = height_ * ky;
-        big_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bigw_, bigh_);
-        if (big_) SDL_SetTextureScaleMode(big_, SDL_ScaleModeLinear);
+    SDL_Surface* surf = SDL_GetWindowSurface(win_);
+    if (!surf || surf->w <= 0 || surf->h <= 0) return;
+    Rect d = letterbox(surf->w, surf->h);
+    if (d.w <= 0 || d.h <= 0) return;
+    bool whole = surf != surface_ || d.x != dst_.x || d.y != dst_.y || d.w != dst_.w || d.h != dst_.h ||
+                 height_ != shownheight_;
+    surface_ = surf;
+    dst_ = d;
+
+    // Which source rows changed since the last picture.
+    int r0 = 0, r1 = height_ - 1;
+    if (!whole) {
+        if (!stale_) {
+            SDL_UpdateWindowSurface(win_);   // shown again as it was
+            return;
+        }
+        while (r0 <= r1 && std::memcmp(frame_ + r0 * 640, shown_ + r0 * 640, 640 * 4) == 0) ++r0;
+        while (r1 >= r0 && std::memcmp(frame_ + r1 * 640, shown_ + r1 * 640, 640 * 4) == 0) --r1;
+        stale_ = false;
+        if (r0 > r1) return;
     }
-    if (twostep && big_ && SDL_SetRenderTarget(ren_, big_) == 0) {
-        SDL_RenderCopy(ren_, tex_, &src, nullptr);
-        SDL_SetRenderTarget(ren_, nullptr);
-        SDL_RenderCopy(ren_, big_, nullptr, &dst);
+    stale_ = false;
+    std::memcpy(shown_ + r0 * 640, frame_ + r0 * 640, sizeof(uint32_t) * 640 * static_cast<size_t>(r1 - r0 + 1));
+    shownheight_ = height_;
+
+    scaler_.setup(640, height_, d.w, d.h);
+    scaler_.across(frame_, r0, r1);
+    int y0 = 0, y1 = d.h - 1;
+    if (!whole) scaler_.outrows(r0, r1, y0, y1);
+    if (y0 > y1) return;
+
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+    if (whole) SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    auto* pixels = static_cast<uint8_t*>(surf->pixels);
+    uint32_t fmt = surf->format->format;
+    if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
+        auto* at = reinterpret_cast<uint32_t*>(pixels + d.y * surf->pitch + d.x * 4);
+        scaler_.down(at, static_cast<size_t>(surf->pitch / 4), y0, y1);
     } else {
-        SDL_SetRenderTarget(ren_, nullptr);
-        SDL_RenderCopy(ren_, tex_, &src, &dst);
+        scaled_.resize(static_cast<size_t>(d.w) * static_cast<size_t>(d.h));
+        scaler_.down(scaled_.data(), static_cast<size_t>(d.w), y0, y1);
+        SDL_ConvertPixels(d.w, y1 - y0 + 1, SDL_PIXELFORMAT_RGB888, scaled_.data() + static_cast<size_t>(y0) * d.w,
+                          d.w * 4, fmt, pixels + (d.y + y0) * surf->pitch + d.x * surf->format->BytesPerPixel,
+                          surf->pitch);
     }
-    SDL_RenderPresent(ren_);
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (whole) {
+        SDL_UpdateWindowSurface(win_);
+    } else {
+        SDL_Rect r{d.x, d.y + y0, d.w, y1 - y0 + 1};
+        SDL_UpdateWindowSurfaceRects(win_, &r, 1);
+    }
 }
 
 void Window::pointerat(int wx, int wy) {
@@ -394,7 +507,12 @@ void Window::pointerat(int wx, int wy) {
     // Window points to output pixels (they differ on high-density screens).
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(win_, &ww, &wh);
-    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    if (surface_) {
+        ow = surface_->w;
+        oh = surface_->h;
+    } else {
+        SDL_GetWindowSizeInPixels(win_, &ow, &oh);
+    }
     int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * ow / ww) : wx;
     int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * oh / wh) : wy;
     mousecoords(letterbox(ow, oh), videomode, px, py, mx_, my_);
@@ -432,11 +550,6 @@ void Window::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             dirty_ = true;
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        dirty_ = true;
-        compose();
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& k = e.key.keysym;
@@ -547,12 +660,8 @@ void Window::shutdown() {
         audio_ = false;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (big_) SDL_DestroyTexture(big_);
-    if (tex_) SDL_DestroyTexture(tex_);
-    if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
-    big_ = tex_ = nullptr;
-    ren_ = nullptr;
+    surface_ = nullptr;
     if (win_) {
         win_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -20,6 +20,11 @@ Backend* openwindow(std::string& why);
 // pixels (as renderscreen makes it), clipped to the picture.
 void drawpointer(uint32_t* out, int height, int x, int y);
 
+// Scales a picture of sw x sh pixels (0xRRGGBB) to dw x dh: each output
+// pixel is the average of the source pixels it covers, at most two a side
+// when enlarging, so pixels stay sharp and rows even at any size.
+void scalepicture(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh);
+
 // Where the picture goes in an output of ow x oh pixels: the largest 4:3
 // rectangle, centred.
 struct Rect { int x, y, w, h; };

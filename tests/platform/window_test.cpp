@@ -101,6 +101,42 @@ TEST(Window, KeyPressesGiveThePcCodes) {
     EXPECT_FALSE(pc::windowkey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, kc));
 }
 
+TEST(Window, ScalingKeepsPixelsSharpAndEven) {
+    const uint32_t k = 0x000000, w = 0xFFFFFF;
+    const struct { std::vector<uint32_t> src; int sw, sh; std::vector<uint32_t> want; int dw, dh; } cases[] = {
+        // The same size and whole multiples: copies of the source pixels.
+        {{k, w, w, k}, 2, 2, {k, w, w, k}, 2, 2},
+        {{k, w}, 2, 1, {k, k, w, w}, 4, 1},
+        {{k, w}, 1, 2, {k, k, w, w}, 1, 4},
+        // One and a half: the middle pixel shares both, half and half.
+        {{k, w}, 2, 1, {k, 0x7F7F7F, w}, 3, 1},
+        {{k, w}, 1, 2, {k, 0x7F7F7F, w}, 1, 3},
+        // A colour keeps its hue where it meets itself.
+        {{0xAA5500, 0xAA5500}, 2, 1, {0xAA5500, 0xAA5500, 0xAA5500}, 3, 1},
+        // Shrinking takes the nearest pixel.
+        {{k, w, k, w}, 4, 1, {w, w}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> out(c.want.size(), 0x123456);
+        pc::scalepicture(c.src.data(), c.sw, c.sh, out.data(), c.dw, c.dh);
+        EXPECT_EQ(out, c.want) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+    }
+}
+
+TEST(Window, ScalingTheWholeScreenStaysInsideItsBuffers) {
+    // Every mode's picture to awkward window sizes, with guard pixels after.
+    std::vector<uint32_t> src(640 * 400);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    for (int h : {200, 350, 400})
+        for (auto [dw, dh] : {std::pair{641, 481}, std::pair{1439, 1079}, std::pair{333, 250}, std::pair{640, 480}}) {
+            std::vector<uint32_t> out(static_cast<size_t>(dw) * dh + 16, 0xABCDEF);
+            pc::scalepicture(src.data(), 640, h, out.data(), dw, dh);
+            for (size_t i = static_cast<size_t>(dw) * dh; i < out.size(); ++i) ASSERT_EQ(out[i], 0xABCDEFu);
+            EXPECT_EQ(out[0], src[0]);
+            EXPECT_EQ(out[static_cast<size_t>(dw) * dh - 1], src[static_cast<size_t>(639) + 640 * (h - 1)]);
+        }
+}
+
 TEST(Window, PointerIsClippedAtTheEdges) {
     std::vector<uint32_t> pic(640 * 350 + 64, 0x123456);
     pc::drawpointer(pic.data(), 350, 0, 0);
