@@ -45,7 +45,8 @@ TEST_F(Computer, F2MovesForTheSideToMoveAndAnnouncesIt) {
     EXPECT_EQ(kx::ccolor, 1);
     const std::string said = panel(5);
     EXPECT_TRUE(std::regex_match(said, std::regex("I move [A-H][1-8] = -?[0-9]+"))) << said;
-    EXPECT_EQ(said.substr(7, 3), std::string{static_cast<char>('A' + x - 1), static_cast<char>('0' + y), ' '});
+    const std::string square = {static_cast<char>('A' + x - 1), static_cast<char>('0' + y), ' '};
+    EXPECT_EQ(said.substr(7, 3), square);
     EXPECT_EQ(said.substr(10), "= " + std::to_string(kx::xeval));
     EXPECT_EQ(kx::pxpos, x);   // the cursor goes to the computer's square
     EXPECT_EQ(kx::pypos, y);
@@ -180,19 +181,20 @@ TEST_F(Computer, TimedMovesAreCountedOnRowNine) {
     kx::timepermove = 1;
     kx::bookflag = 0;
     h.ext(F2);
-    h.ext(F2);
+    h.ext(F2, 200000);   // after the first move: the search would take it
     EXPECT_FALSE(play());
     EXPECT_EQ(kx::timermoves, 2);
     EXPECT_EQ(panel(9), "(" + std::to_string(kx::totaltime) + " Secs/2 Mov)");
 }
 
 TEST_F(Computer, AHardLimitBeforeTheFirstRootMoveStillPlaysAMove) {
-    // No iterations, one second per move, and a clock that jumps three
-    // seconds at every reading: the limit has passed at the root itself.
+    // No iterations, one second per move, and a clock that jumps almost
+    // three seconds at every reading: the limit has passed at the root itself.
     kx::iterate = 0;
     kx::timepermove = 1;
     kx::bookflag = 0;
-    h.setstep(3000);
+    h.setstep(2777);
+    h.setidlelimit(10000000);   // the search polls the script too
     h.ext(F2);
     EXPECT_FALSE(play());
     ASSERT_EQ(kx::ngame, 1);

@@ -8,6 +8,7 @@
 #include "engine/search.h"
 #include "engine/timing.h"
 #include "eval/values.h"
+#include "game/files.h"
 #include "game/loop.h"
 #include "game/panel.h"
 #include "game/start.h"
@@ -165,7 +166,7 @@ TEST_F(Loop, CursorKeysStepAndStopAtTheEdge) {
     const struct { std::string keys; std::vector<uint8_t> scans; int x, y; } cases[] = {
         {"7777", {}, 1, 1},            // the fourth '7' at A1 does nothing
         {"33333", {}, 8, 8},
-        {"9999", {}, 8, 1},
+        {"9999", {}, 7, 1},            // row 1 reached first
         {"1111", {}, 1, 7},            // column 1 reached first: the last step is refused
         {"H", {}, 4, 3},  {"P", {}, 4, 5},  {"K", {}, 3, 4},  {"M", {}, 5, 4},
         {"G", {}, 3, 3},  {"I", {}, 5, 3},  {"O", {}, 3, 5},  {"Q", {}, 5, 5},
@@ -220,7 +221,7 @@ TEST_F(Loop, ChangingTheTimeClearsTheTotals) {
     EXPECT_FALSE(play());
     EXPECT_EQ(kx::timermoves, 1);
     h.ext(F2);
-    h.key('+');
+    h.key('+', 200000);   // well after the move: a key typed during the search is the search's
     EXPECT_FALSE(play());
     EXPECT_EQ(kx::timepermove, 2);
     EXPECT_EQ(kx::timermoves, 0);
@@ -289,14 +290,18 @@ TEST_F(Loop, AbortQuestion) {
     EXPECT_FALSE(play());
     EXPECT_EQ(kx::pypos, 3);
 
-    for (uint8_t yes : {'y', 'Y'}) {
-        h.key(27);
-        h.key(yes);
-        h.key('8');
-        EXPECT_TRUE(play());
-        EXPECT_EQ(kx::cmdkey, 27);
-        EXPECT_EQ(kx::pypos, 4);   // the '8' was never read
-    }
+    h.key(27);
+    h.key('y');
+    EXPECT_TRUE(play());
+    EXPECT_EQ(kx::cmdkey, 27);
+
+    h.key(27);
+    h.key('Y');
+    h.key('8');
+    EXPECT_TRUE(play());
+    EXPECT_EQ(kx::cmdkey, 27);
+    EXPECT_EQ(kx::pypos, 4);
+    EXPECT_FALSE(h.scriptdone());   // the '8' was never read
 }
 
 TEST_F(Loop, CtrlCLeavesAtOnce) {
@@ -412,23 +417,21 @@ TEST_F(Loop, TogglesOfModeSoundBestLineAndPalette) {
 TEST_F(Loop, SettingsOutliveANewGameButTheGameStateDoesNot) {
     h.ext(F5);
     h.key(2);
-    h.type("+ii");
-    h.type("8\r");
-    EXPECT_FALSE(play());
-    h.type("c");
-    h.type("old note\r");
-    EXPECT_FALSE(play());
+    h.type("+ii8\r");
+    h.type("cold note\r");
+    h.type("\x1by");
+    EXPECT_TRUE(play());
     EXPECT_STREQ(kx::gamenote, "old note");
     EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::twoplaymode, 1);
 
-    h.key(3);
-    EXPECT_TRUE(play());
-    EXPECT_FALSE(play());   // a new game
+    EXPECT_FALSE(play());   // the next game
     EXPECT_EQ(kx::twoplaymode, 0);
     EXPECT_EQ(kx::ngame, 0);
     EXPECT_STREQ(kx::gamenote, "");
     EXPECT_EQ(kx::pxpos, 4);
     EXPECT_EQ(kx::pypos, 4);
+    EXPECT_EQ(kx::ccolor, 2);
     EXPECT_EQ(kx::bestflag, 15);
     EXPECT_EQ(kx::timepermove, 6);
     EXPECT_EQ(kx::iqcutoff, 60);
@@ -490,7 +493,7 @@ TEST_F(Loop, PassesAfterTheEndNeverOverrunTheRecord) {
     EXPECT_EQ(kx::pypos, 3);
 }
 
-class Mouse : public Session {
+class MouseGame : public Session {
 protected:
     void SetUp() override {
         Session::SetUp();
@@ -501,7 +504,7 @@ protected:
     static int py(int y) { return kx::topy + (y - 1) * kx::chary + kx::chary / 2; }
 };
 
-TEST_F(Mouse, LeftButtonPlaysOnTheSquareUnderThePointer) {
+TEST_F(MouseGame, LeftButtonPlaysOnTheSquareUnderThePointer) {
     h.ext(F5);
     h.mouse(1, px(4), py(3));
     h.mouse(0, px(4), py(3));
@@ -513,7 +516,7 @@ TEST_F(Mouse, LeftButtonPlaysOnTheSquareUnderThePointer) {
     EXPECT_EQ(kx::ccolor, 1);
 }
 
-TEST_F(Mouse, MenuPickActsAsItsKeyAndQuitLeavesAtOnce) {
+TEST_F(MouseGame, MenuPickActsAsItsKeyAndQuitLeavesAtOnce) {
     const int itemy = [](int j) { return j * kx::chrsize + kx::chrsize / 2; }(3);   // Computer Go
     kx::timepermove = 0;
     kx::iqcutoff = 5;
@@ -532,7 +535,7 @@ TEST_F(Mouse, MenuPickActsAsItsKeyAndQuitLeavesAtOnce) {
     EXPECT_EQ(kx::pypos, 4);
 }
 
-TEST_F(Mouse, MenuReleasedOutsideItDoesNothing) {
+TEST_F(MouseGame, MenuReleasedOutsideItDoesNothing) {
     kx::timepermove = 0;
     kx::iqcutoff = 5;
     const int itemy = 3 * kx::chrsize + kx::chrsize / 2;   // Computer Go
@@ -544,40 +547,34 @@ TEST_F(Mouse, MenuReleasedOutsideItDoesNothing) {
     EXPECT_EQ(kx::cmdkey, 0);
 }
 
-TEST(Screenshots, GameInProgressInEachModeAndThePopUpMenu) {
+// Pictures of a game for a person to look at, in build/screenshots.
+TEST_F(Loop, ScreenshotsOfAGameInEachModeAndOfThePopUpMenu) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(KESTRIX_BUILD_DIR) / "screenshots";
     fs::create_directories(dir);
-    const struct { int mode; const char* name; } modes[] = {{-1, "game-text.png"}, {0, "game-cga.png"}, {1, "game-ega.png"}};
+    std::vector<Step> steps = firstsquaregame();
+    steps.resize(12);
+    const struct { int mode; const char* name; } modes[] = {
+        {-1, "game-text.png"}, {0, "game-cga.png"}, {1, "game-ega.png"}};
     for (const auto& m : modes) {
-        pc::Headless h;
-        h.setidlelimit(1000);
-        kx::xgamode = static_cast<int16_t>(m.mode);
-        kx::mouseflag = m.mode < 0 ? 0 : 1;
-        kx::boardx = kx::boardy = 8;
-        kx::bmult = 10;
-        kx::initsprites(0);
-        kx::clrvdu();
+        screenmode(m.mode);
         h.ext(F5);
-        h.type("8\r4\r1\r3\r666\r");
-        try {
-            kx::game();
-        } catch (const pc::ScriptEnd&) {
+        int x = 4, y = 4;
+        for (const Step& s : steps) {
+            walk(x, y, s.x, s.y);
+            h.key('\r');
+            x = s.x;
+            y = s.y;
         }
-        EXPECT_EQ(kx::ngame, 5) << m.name;
+        h.key('8');
+        EXPECT_FALSE(play());
+        EXPECT_EQ(kx::ngame, 12) << m.name;
         EXPECT_TRUE(h.screenshot((dir / m.name).string())) << m.name;
     }
-    pc::Headless h;
-    h.setidlelimit(1000);
-    kx::xgamode = 1;
-    kx::mouseflag = 1;
-    kx::initsprites(0);
-    kx::clrvdu();
+    screenmode(1);
     h.mouse(2, 40, 5 * kx::chrsize + 4);   // held over "Undo Move"
-    try {
-        kx::game();
-    } catch (const pc::ScriptEnd&) {
-    }
+    EXPECT_FALSE(play());
+    EXPECT_EQ(pc::textrow(5).substr(1, 12), "* Undo Move ");
     EXPECT_TRUE(h.screenshot((dir / "menu-ega.png").string()));
 }
 
