@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,15 +16,8 @@
 
 namespace testscreen {
 
-// Row r (1..25) of the text screen, as characters.
-inline std::string row(int r) {
-    std::string s;
-    for (int c = 0; c < 80; ++c) {
-        const uint8_t ch = pc::b800[2 * ((r - 1) * 80 + c)];
-        s += ch == 0 ? ' ' : static_cast<char>(ch);
-    }
-    return s;
-}
+// Row r (1..25) of the text on the screen, in any display mode.
+inline std::string row(int r) { return pc::textrow(r - 1); }
 
 inline std::string all() {
     std::string s;
@@ -53,8 +47,8 @@ inline void writefile(const std::string& path, const std::vector<uint8_t>& bytes
 
 inline void removeall(const std::string& dir) {
     if (dir.empty()) return;
-    const std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) std::perror("rm");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace testscreen
