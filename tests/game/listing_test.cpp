@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -195,8 +196,9 @@ TEST_F(Listing, NineteenColumnsFitTheirCells) {
         ASSERT_EQ(lines[y].size(), 76u) << "row " << y;
         for (int x = 1; x <= 19; ++x) {
             const int v = number[y * 20 + x];
-            std::string want = (v > 0 ? " " : "") + std::to_string(v);
-            want.resize(4, ' ');
+            char cell[16];
+            std::snprintf(cell, sizeof cell, v > 0 ? " %-3d" : "%-4d", v);
+            const std::string want = cell;
             ASSERT_EQ(lines[y].substr(4 * (x - 1), 4), want) << x << "," << y;
         }
     }
