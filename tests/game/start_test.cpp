@@ -2,12 +2,14 @@
 // set-up line, the variant label, the ways out, and the text-only fallback.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/start.h"
 #include "platform/headless.h"
+#include "../support/realclock.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "ui/display.h"
@@ -323,4 +325,16 @@ TEST(Start, ScreenshotsForReview) {
         EXPECT_THROW(kx::main(), pc::ScriptEnd) << s.name;
         EXPECT_TRUE(pc::screenshot(dir + "/" + s.name + ".png")) << s.name;
     }
+}
+
+TEST(Start, TitleScreenWaitsWithoutBurningTheProcessor) {
+    kxtest::RealClock clock(3000);  // ESC after three seconds of animation
+    kx::xgamode = 1;
+    kx::clrvdu();
+    const double cpu = kxtest::cpuseconds(), wall = kxtest::wallseconds();
+    kx::titlescreen();
+    const double used = (kxtest::cpuseconds() - cpu) / (kxtest::wallseconds() - wall);
+    EXPECT_EQ(kx::inkey, 27);
+    EXPECT_LT(used, 0.05);
+    std::printf("title screen: %.1f %% of a core\n", used * 100);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "../support/realclock.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "ui/display.h"
@@ -216,4 +217,15 @@ TEST(Mouse, BothButtonsDoNotOpenTheMenuChoice) {
     kx::inkey = 0;
     EXPECT_EQ(kx::mousemenu(20, 10, kx::gamemenu), 0);
     EXPECT_EQ(kx::inkey, 0);
+}
+
+TEST(Mouse, HeldMenuWaitsWithoutBurningTheProcessor) {
+    kxtest::RealClock clock(800);  // the right button is let go after 0.8 s
+    kx::xgamode = 1;
+    kx::clrvdu();
+    kx::mouseflag = 1;
+    const double cpu = kxtest::cpuseconds(), wall = kxtest::wallseconds();
+    EXPECT_EQ(kx::mousemenu(20, 10, kx::gamemenu), 3);
+    const double used = (kxtest::cpuseconds() - cpu) / (kxtest::wallseconds() - wall);
+    EXPECT_LT(used, 0.05);
 }
