@@ -1,12 +1,177 @@
 #include "engine/endgame.h"
 
+#include "engine/movelist.h"
+#include "engine/search.h"
+#include "game/panel.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+
 namespace kx {
 
 int16_t oldsqrs, csqr;
 
-void fastsearch() {}
-void fcompmove() {}
-void fuptree() {}
-void lastmove() {}
+void fastsearch() {
+    oldsqrs = nsqrs;
+    // Move the squares that are no longer empty behind the list's end; the
+    // new order stays for the rest of the search.
+    for (csqr = nsqrs; csqr >= 1; --csqr) {
+        if (board[sqrpos[csqr]] != 0) {
+            const int a = csqr, b = nsqrs;
+            int16_t t;
+            t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
+            t = sqrx[a]; sqrx[a] = sqrx[b]; sqrx[b] = t;
+            t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
+            --nsqrs;
+        }
+    }
+    fcompmove();
+    nsqrs = oldsqrs;
+}
+
+void fcompmove() {
+    ++nodecount;
+    const int p = cply;
+    if (p <= bestflag) bestline[p][p] = 0;
+    cempty = static_cast<int16_t>(nempty - cwhite - cblack);
+    if (cempty <= 0) {
+        xeval = finalvalue();
+        return;
+    }
+    if (p > maxply) maxply = static_cast<int16_t>(p);
+    tcolor[p] = ccolor;
+    tispass[p] = 0;
+    tcwhite[p] = cwhite;
+    tcblack[p] = cblack;
+    savenode();
+    tbesteval[p] = ccolor == 1 ? -32000 : 32000;
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    nmoves = 0;
+    for (cmove = 1; cmove <= nsqrs; ++cmove) {
+        if (board[sqrpos[cmove]] != 0) continue;
+        cxpos = sqrx[cmove];
+        cypos = sqry[cmove];
+        execmove = 1;
+        qevalpos();
+        if (!islegal) continue;
+        board[tpos] = ccolor;
+        ++nmoves;
+        if (ccolor == 1) {
+            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
+            cblack = static_cast<int16_t>(cblack - nflip);
+        } else {
+            cwhite = static_cast<int16_t>(cwhite - nflip);
+            cblack = static_cast<int16_t>(cblack + nflip + 1);
+        }
+        ccolor = static_cast<int16_t>(3 - ccolor);
+        tnmoves[p] = nmoves;
+        if (nempty - cwhite - cblack == 1 && oddbits2 == 0)
+            lastmove();
+        else
+            fuptree();
+        const int16_t v = xeval;
+        if (trimflag) {
+            if (ccolor == 2) {
+                if (v < windowhi) windowhi = v;
+            } else {
+                if (v > windowlo) windowlo = v;
+            }
+        }
+        if (ccolor == 1 ? v > tbesteval[p] : v < tbesteval[p]) {
+            if (zapmove == 0) {
+                tbesteval[p] = v;
+                tbestxmove[p] = cxpos;
+                tbestymove[p] = cypos;
+            }
+            if (p > shortply) {
+                if (ccolor == 1) {
+                    if ((tbesteval[p - 1] <= v && tispass[p - 1] == 0) || v >= windowhi) {
+                        xeval = v;
+                        return;
+                    }
+                } else {
+                    if ((tbesteval[p - 1] >= v && tispass[p - 1] == 0) || v <= windowlo) {
+                        xeval = v;
+                        return;
+                    }
+                }
+            }
+            if (windowlo >= windowhi) {
+                xeval = v;
+                return;
+            }
+        }
+    }
+    if (nmoves == 0) {
+        if (tispass[p - 1] == 1) {
+            xeval = finalvalue();
+            return;
+        }
+        tispass[p] = 1;
+        ccolor = static_cast<int16_t>(3 - ccolor);
+        fuptree();
+        return;
+    }
+    xeval = tbesteval[p];
+}
+
+void fuptree() {
+    const int p = cply;
+    tcmove[p] = cmove;
+    txmove[p] = cxpos;
+    tymove[p] = cypos;
+    twindlo[p] = windowlo;
+    twindhi[p] = windowhi;
+    ++cply;
+    mvstack += endbrd;
+    fcompmove();
+    --cply;
+    mvstack -= endbrd;
+    restorenode();
+    windowlo = twindlo[p];
+    windowhi = twindhi[p];
+    cmove = tcmove[p];
+    cxpos = txmove[p];
+    cypos = tymove[p];
+    ccolor = tcolor[p];
+    cwhite = tcwhite[p];
+    cblack = tcblack[p];
+    nmoves = tnmoves[p];
+}
+
+// The node has just moved and one empty square is left for the opponent.
+void lastmove() {
+    int i = 1;
+    while (i <= nsqrs && board[sqrpos[i]] != 0) ++i;
+    // An edited board can make the count of empty squares disagree with the
+    // board; then there is no last square to take here.
+    if (i > nsqrs) {
+        fuptree();
+        return;
+    }
+    const int16_t sx = cxpos, sy = cypos;
+    cxpos = sqrx[i];
+    cypos = sqry[i];
+    execmove = 0;
+    qevalpos();
+    cxpos = sx;
+    cypos = sy;
+    if (islegal) {
+        if (ccolor == 1) {
+            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
+            cblack = static_cast<int16_t>(cblack - nflip);
+        } else {
+            cwhite = static_cast<int16_t>(cwhite - nflip);
+            cblack = static_cast<int16_t>(cblack + nflip + 1);
+        }
+        xeval = finalvalue();
+        restorenode();
+        ccolor = tcolor[cply];
+        cwhite = tcwhite[cply];
+        cblack = tcblack[cply];
+        return;
+    }
+    fuptree();
+}
 
 }  // namespace kx

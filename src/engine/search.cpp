@@ -1,5 +1,17 @@
 #include "engine/search.h"
 
+#include <cstring>
+
+#include "engine/endgame.h"
+#include "engine/movelist.h"
+#include "engine/root.h"
+#include "engine/timing.h"
+#include "eval/values.h"
+#include "game/start.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "ui/sound.h"
+
 namespace kx {
 
 int16_t cply, cwhite, cblack, cempty, ccut, iqcutoff = 50, upscore, xeval;
@@ -20,9 +32,242 @@ int16_t mobflag = 1, fastend = 1, oddbits = 0, oddbits2 = 0, debugflag = 0, best
 int16_t alphaflag = 1, evapflag = 1;
 int64_t nodecount = 0;
 
-void compmove() {}
-void scanmoves() {}
-void uptree() {}
-int16_t finalvalue() { return 0; }
+int16_t finalvalue() {
+    int v;
+    if (cwhite == cblack)
+        v = 0;
+    else if (cwhite > cblack)
+        v = cwhite - cblack + 20000;
+    else
+        v = cwhite - cblack - 20000;
+    if (losemode) v = -v;
+    return static_cast<int16_t>(v);
+}
+
+// The board region of a node lives on the stack at the same indices, counted
+// from the node's cursor.
+static inline void saveboard() {
+    std::memcpy(mvstack + begbrd, board + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
+}
+
+static inline void restoreboard() {
+    std::memcpy(board + begbrd, mvstack + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
+}
+
+void savenode() {
+    saveboard();
+    if (oddbits && oddbits2) saveboard();
+}
+
+void restorenode() {
+    restoreboard();
+    if (oddbits && oddbits2) restoreboard();
+}
+
+// Row p of the best line: the move's code, then the line found one ply down.
+static void newbestline(int p, int code) {
+    bestline[p][p] = static_cast<int16_t>(code);
+    int c = p + 1;
+    while (c < bestflag && bestline[p + 1][c] > 0) {
+        bestline[p][c] = bestline[p + 1][c];
+        ++c;
+    }
+    if (c < 16) bestline[p][c] = 0;
+}
+
+void compmove() {
+    ++nodecount;
+    if (cply <= bestflag) bestline[cply][cply] = 0;
+    cempty = static_cast<int16_t>(nempty - cwhite - cblack);
+    if (cempty <= 0) {
+        xeval = finalvalue();
+        return;
+    }
+    // A node at the deepest ply the tables allow is scored as a leaf, so a
+    // long line of forced moves and passes ends there.
+    if ((ccut > iqcutoff && cply > 1 && cempty > 2) || cply >= kMaxPly) {
+        xeval = upscore;
+        if (cempty > 15) xeval = static_cast<int16_t>(xeval + cblack - cwhite);
+        if (cwhite < lowlimit) xeval = static_cast<int16_t>(xeval - 4 * (lowlimit - cwhite));
+        if (cblack < lowlimit) xeval = static_cast<int16_t>(xeval + 4 * (lowlimit - cblack));
+        if (xeval >= 0) xeval = static_cast<int16_t>(xeval + 1);
+        if (cwhite < 1 || cblack < 1) xeval = finalvalue();
+        return;
+    }
+    if (zapticks != 0 && readtime() - starttime > zapticks) {
+        iqcutoff = zapiq;
+        zapmove = 1;
+    }
+    genmoves();
+    if (oddbits) genmoves();
+    if (nmoves > 1) {
+        ccut = static_cast<int16_t>(ccut + (nmoves < 8 ? nmoves + 4 : nmoves / 2 + 7));
+    } else if (cply > 2 && tnmoves[cply - 2] < 2) {
+        ccut = static_cast<int16_t>(ccut - 2);
+    }
+    if (cply > maxply) maxply = cply;
+    if (cply == 1 && nmoves == 0) return;
+    if (ccolor == 1) {
+        if (nmoves < 4) upscore = static_cast<int16_t>(upscore - (7 - 2 * nmoves));
+        if (mobflag) upscore = static_cast<int16_t>(upscore + nmoves);
+    } else {
+        if (nmoves < 4) upscore = static_cast<int16_t>(upscore + (7 - 2 * nmoves));
+        if (mobflag) upscore = static_cast<int16_t>(upscore - nmoves);
+    }
+    tccut[cply] = ccut;
+    tcolor[cply] = ccolor;
+    tispass[cply] = 0;
+    tscore[cply] = upscore;
+    tcwhite[cply] = cwhite;
+    tcblack[cply] = cblack;
+    savenode();
+    tnmoves[cply] = nmoves;
+    shortply = 1;
+    if (cply == 1 && iterate && timepermove != 0 && nmoves > 0) {
+        iterloop();
+        return;
+    }
+    if (shortflag && iqcutoff / 2 > ccut && doingshort == 0 && nmoves > 1) {
+        templo = windowlo;
+        temphi = windowhi;
+        windowlo = -32767;
+        windowhi = 32767;
+        tempiq = iqcutoff;
+        doingshort = 1;
+        iqcutoff = static_cast<int16_t>(iqcutoff / 2);
+        shortply = cply;
+        scanmoves();
+        iqcutoff = tempiq;
+        if (aborted == 1) return;
+        windowlo = templo;
+        windowhi = temphi;
+        doingshort = 0;
+        shortply = 1;
+    }
+    scanmoves();
+}
+
+void scanmoves() {
+    const int p = cply;
+    if (p <= bestflag) bestline[p][p] = 0;
+    killerx = tbestxmove[p];
+    killery = tbestymove[p];
+    tbesteval[p] = ccolor == 1 ? -32000 : 32000;
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    if (nmoves == 0) {
+        if (p > 1 && tispass[p - 1] == 1) {
+            xeval = finalvalue();
+            return;
+        }
+        tispass[p] = 1;
+        ccolor = static_cast<int16_t>(3 - ccolor);
+        uptree();
+        if (p < bestflag) newbestline(p, 1);
+        return;
+    }
+    if (killerflag && nmoves > 1 && killerx != 0) setkiller();
+    for (cmove = 1; cmove <= nmoves; ++cmove) {
+        picknextmove();
+        cxpos = mvx[cmove];
+        cypos = mvy[cmove];
+        nflip = mvflip[cmove];
+        ceval = mveval[cmove];
+        if (p == 1) premove();
+        execmove = 1;
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        fevalpos();
+        board[tpos] = ccolor;
+        if (losemode) ceval = static_cast<int16_t>(-ceval);
+        upscore = static_cast<int16_t>(upscore + ceval);
+        if ((cxpos == 1 || cxpos == boardx) && (cypos == 1 || cypos == boardy))
+            ccut = static_cast<int16_t>(ccut - 1);
+        if (ccolor == 1) {
+            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
+            cblack = static_cast<int16_t>(cblack - nflip);
+        } else {
+            cwhite = static_cast<int16_t>(cwhite - nflip);
+            cblack = static_cast<int16_t>(cblack + nflip + 1);
+        }
+        ccolor = static_cast<int16_t>(3 - ccolor);
+        uptree();
+        const int16_t v = xeval;
+        mveval[cmove] = v;
+        if (trimflag) {
+            if (ccolor == 2) {
+                if (v < windowhi) windowhi = v;
+            } else {
+                if (v > windowlo) windowlo = v;
+            }
+        }
+        if (debugflag && p < 3) showtrace();
+        if (ccolor == 1 ? v > tbesteval[p] : v < tbesteval[p]) {
+            if (zapmove == 0) {
+                tbesteval[p] = v;
+                tbestxmove[p] = cxpos;
+                tbestymove[p] = cypos;
+                if (p < bestflag) newbestline(p, cypos * 32 + cxpos);
+            }
+            if (p == 1 && debugflag == 0 && zapmove == 0) showbest();
+            if (p > shortply) {
+                if (ccolor == 1) {
+                    if ((tbesteval[p - 1] <= v && tispass[p - 1] == 0) || v >= windowhi) {
+                        xeval = v;
+                        return;
+                    }
+                } else {
+                    if ((tbesteval[p - 1] >= v && tispass[p - 1] == 0) || v <= windowlo) {
+                        xeval = v;
+                        return;
+                    }
+                }
+            }
+            if (windowlo >= windowhi) {
+                xeval = v;
+                return;
+            }
+        }
+        if (p == 1 && postmove()) return;
+    }
+    xeval = tbesteval[p];
+}
+
+void uptree() {
+    const int p = cply;
+    tcmove[p] = cmove;
+    txmove[p] = cxpos;
+    tymove[p] = cypos;
+    twindlo[p] = windowlo;
+    twindhi[p] = windowhi;
+    const int16_t n = nmoves;
+    mvx += n;
+    mvy += n;
+    mveval += n;
+    mvflip += n;
+    ++cply;
+    mvstack += endbrd;
+    if (nempty - cwhite - cblack < 5 && fastend)
+        fastsearch();
+    else
+        compmove();
+    --cply;
+    mvstack -= endbrd;
+    restorenode();
+    windowlo = twindlo[p];
+    windowhi = twindhi[p];
+    cmove = tcmove[p];
+    upscore = tscore[p];
+    cxpos = txmove[p];
+    cypos = tymove[p];
+    ccolor = tcolor[p];
+    cwhite = tcwhite[p];
+    cblack = tcblack[p];
+    nmoves = tnmoves[p];
+    ccut = tccut[p];
+    mvx -= nmoves;
+    mvy -= nmoves;
+    mveval -= nmoves;
+    mvflip -= nmoves;
+}
 
 }  // namespace kx

@@ -38,5 +38,7 @@ void compmove();
 void scanmoves();
 void uptree();
 int16_t finalvalue();   // value of the finished game for cwhite, cblack
+void savenode();        // the board region onto the stack at mvstack
+void restorenode();     // and back
 
 }  // namespace kx

@@ -31,6 +31,30 @@ uint8_t inp(uint16_t port);                 // 61h, 3DAh (bit 3 follows a ~70 Hz
 // A CPU write of one byte to A000h:offset, through Map Mask and Set/Reset.
 void vgawrite(uint32_t offset, uint8_t value);
 
+// Whoever writes b800[] or planes[] directly (not through vgawrite or the
+// BIOS calls) marks the screen changed so that the backend shows it. The
+// yield points also notice direct writes by comparing with what was last
+// shown, so a missed mark costs at most a late picture, never a lost one.
+void markchanged();
+// Shows the screen through the backend now if anything changed since the
+// last time (the yield points call this themselves).
+void presentifchanged();
+
+// The picture as pixels, for backends and screenshots: 640 x 400 in text
+// mode (8 x 16 cells), 640 x 200 in mode 06h, 640 x 350 in mode 10h.
+void screensize(int& width, int& height);
+// Fills out[width * height] with 0x00RRGGBB pixels (no pointer, no cursor).
+void renderscreen(uint32_t* out);
+// A 6-bit EGA colour as 0x00RRGGBB.
+uint32_t egargb(int value);
+
+// The character shown in a text cell (0-based): from B800h in text mode; in
+// the graphics modes from a record of what teletype last wrote there (0 for
+// a cell never written since the mode was set).
+uint8_t textat(int col, int row);
+// A text row (0-based) as a string of 80 characters, blanks for empty cells.
+std::string textrow(int row);
+
 // BIOS INT 10h.
 void setmode(int mode);                      // 00h: clears, homes cursor, default palette
 void setcursor(int col, int row);            // 02h, 0-based
@@ -40,7 +64,9 @@ void setpalette(int reg, int value);         // 10h/00h
 int getpalette(int reg);                     // 10h/07h
 
 // Font glyphs used by teletype and the window's text mode (rows of 8 pixels,
-// MSB leftmost): height 8 (mode 06h), 14 (mode 10h), 16 (window text mode).
+// MSB leftmost): height 8 (mode 06h), 14 (mode 10h), 16 (window text mode);
+// any other height gives the 16-row glyph. Codes are the PC character set
+// (ASCII, line drawing, blocks).
 const uint8_t* glyph(int height, uint8_t ch);
 
 // ---------------------------------------------------------------- keyboard
@@ -55,17 +81,30 @@ int getkeynow();
 void pushkey(uint8_t code);
 void pushext(uint8_t scan);
 void flushkeys();
+// Codes waiting in the buffer (an extended key counts two).
+int keyswaiting();
 
 // ---------------------------------------------------------------- clocks
 // The BIOS tick count: 18.2 a second, 32 bits, never goes backwards.
 int32_t ticks();
 // Yield until the tick count reaches t (or an event arrives; callers re-check).
 void idleuntil(int32_t t);
+// Milliseconds on the backend's clock (never goes backwards).
+int64_t nowms();
+// Yield until nowms() reaches ms: presents, pumps events into the queues.
+void waituntil(int64_t ms);
+// Frames of the ~70 Hz display clock behind port 3DAh: the frame number at a
+// time, and the time a frame starts (its vertical retrace begins then).
+int64_t frameat(int64_t ms);
+int64_t framestart(int64_t frame);
 
 // ---------------------------------------------------------------- speaker
 // Driven through ports 61h (gate bits 0 and 1), 43h (mode) and 42h (divisor):
 // while both gate bits are set a square wave at 1193182 / divisor Hz plays.
 struct Tone { int32_t startms; int32_t endms; int divisor; };
+// The divisor last loaded into channel 2 and whether the speaker sounds now.
+int speakerdivisor();
+bool speakeron();
 
 // ---------------------------------------------------------------- DOS files
 // Handles >= 0; -1 is a set carry flag. The name is used exactly as given.
@@ -79,13 +118,24 @@ int dos_delete(const char* name);                     // 0, or -1 on error
 
 // Printer (DOS 05h): to the spooler (lpr) when there is one, otherwise
 // appended to a file in the current folder; printerdest() names where.
+// Line feeds end lines; carriage returns are dropped, since both
+// destinations keep text as plain lines.
 void printer(uint8_t c);
 std::string printerdest();
+// Ends the current print job (hands it to lpr, or flushes the file). Called
+// at exit and when the printer has been idle for a second at a yield point.
+void printerclose();
 
 // ---------------------------------------------------------------- mouse
 // INT 33h with AX = f; results in BX, CX, DX. Functions 0 (reset: pointer
 // hidden), 1 (show), 2 (hide), 3 (buttons, x, y in the mode's pixels).
+// Function 0 gives BX = number of buttons (0 without a pointing device).
+// A function 3 read with no yield since the previous one yields one frame
+// first, so a loop that polls only the mouse does not spin.
 void mouse(int f, int& bx, int& cx, int& dx);
+// Whether the driver shows its pointer now (visibility counter at 0 and a
+// pointing device present); the window backend draws it.
+bool pointervisible();
 
 // ---------------------------------------------------------------- random
 // The program's one generator: values 0..32767.
@@ -114,8 +164,14 @@ public:
     virtual void shutdown() = 0;
 };
 
+// With no backend set (or after setbackend(nullptr)) a built-in one stands
+// in: real clock, no keys, silent, shows nothing. backend() is never null.
 void setbackend(Backend* backend);
 Backend* backend();
+// Pumps the backend through here so the platform knows a yield happened.
+void pump(int timeoutms);
+// Number of pumps so far (tests count wake-ups with it).
+int64_t pumpcount();
 
 // Bench and engine modes: frame waits, tick pauses and retrace waits return at
 // once while the clock stays real.

@@ -7,6 +7,8 @@ namespace kx {
 extern int16_t xgamode;   // -1 text, 0 CGA, 1 EGA, 2 VGA
 extern int16_t chrsize;   // pixel height of a text row: 14 EGA/VGA, 8 otherwise
 extern int16_t palmode;   // 0, 1 or 2
+extern uint16_t Vdu;      // segment of video memory: A000h EGA/VGA, B800h otherwise
+extern int16_t textcolor; // colour of the glyphs printc draws on graphics screens
 
 void graphmode(int m);
 void clrvdu();

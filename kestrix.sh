@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Set up, build, test and play KESTRIX on Debian (12 or later).
+#
+#   ./kestrix.sh play [args]   install what is missing, build, run build/kestrix
+#   ./kestrix.sh test          install what is missing, build, run every test,
+#                              then the fuzzers and the sanitizer build's tests
+#   ./kestrix.sh build         install what is missing and build only
+#
+# Needs nothing but bash and apt: the compiler and CMake are installed too.
+set -uo pipefail
+
+# ---------------------------------------------------------------------------
+# Debian packages. One per line: the package, then what it is for:
+#   play  needed to build and run the game (and the unit tests)
+#   test  needed only by ./kestrix.sh test (end-to-end tests, fuzzers)
+# "a|b" takes either package, installing the first when neither is there.
+PACKAGES='
+build-essential        play   g++ and make
+cmake                  play
+ninja-build            play   faster builds; make is used without it
+pkg-config             play
+libsdl2-dev            play   window backend, sound
+libncurses-dev         play   terminal backend
+libpng-dev             play   screenshots
+zlib1g-dev             play
+libgtest-dev           play   unit tests
+console-setup-linux    play   font, converted at build time
+tmux                   test   terminal end-to-end tests
+xvfb                   test   window end-to-end tests
+x11-apps               test   xwd screenshots
+xdotool                test   keys to the window
+imagemagick            test   screenshot conversion
+grhino                 test   GTP peer
+clang                  test   fuzzers (libFuzzer)
+libclang-rt-14-dev     test   libFuzzer runtime
+'
+# ---------------------------------------------------------------------------
+
+cd "$(dirname "$(readlink -f "$0")")" || exit 1
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+say() { printf 'kestrix.sh: %s\n' "$*" >&2; }
+
+usage() {
+    cat >&2 <<'EOF'
+usage: ./kestrix.sh play [args]   build and start the game (args go to build/kestrix)
+       ./kestrix.sh test          build and run every test (also under sanitizers)
+       ./kestrix.sh build         build only
+EOF
+}
+
+# Prints the packages (one choice per line, "a|b" kept whole) needed for $1.
+wanted() {
+    local what=$1
+    printf '%s\n' "$PACKAGES" | while read -r pkg group _; do
+        [ -z "${pkg:-}" ] && continue
+        if [ "$group" = play ] || [ "$what" = test ]; then
+            printf '%s\n' "$pkg"
+        fi
+    done
+}
+
+# Prints the packages to install: for each wanted choice that has none of its
+# alternatives installed, the first alternative.
+missing() {
+    local choices installed choice alt ok
+    choices=$(wanted "$1")
+    # One dpkg-query for all names: "name status" for every known package.
+    installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' \
+                    $(printf '%s\n' "$choices" | tr '|' '\n') 2>/dev/null \
+                | awk '$2 == "ii" { print $1 }')
+    for choice in $choices; do
+        ok=0
+        for alt in ${choice//|/ }; do
+            case $'\n'"$installed"$'\n' in
+                *$'\n'"$alt"$'\n'*) ok=1; break ;;
+            esac
+        done
+        [ $ok = 0 ] && printf '%s\n' "${choice%%|*}"
+    done
+}
+
+setup() {
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        say "not a Debian system: make sure these are installed, then run again:"
+        say "  $(wanted "$1" | tr '\n' ' ')"
+        return 0
+    fi
+    local need
+    need=$(missing "$1" | tr '\n' ' ')
+    need=${need% }
+    [ -z "$need" ] && return 0
+    if [ "$(id -u)" != 0 ]; then
+        say "these packages are missing; install them with this line, then run again:"
+        printf 'sudo apt-get install %s\n' "$need"
+        exit 2
+    fi
+    say "installing: $need"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! apt-get update -q </dev/null; then
+        say "apt-get update failed"
+        exit 2
+    fi
+    # shellcheck disable=SC2086
+    if ! apt-get install -y -q $need </dev/null; then
+        say "apt-get install failed for: $need"
+        exit 2
+    fi
+}
+
+# configure DIR [cmake options...]: Ninja for a new tree when it is there.
+configure() {
+    local dir=$1
+    shift
+    local gen=()
+    if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+        gen=(-G Ninja)
+    fi
+    cmake -S . -B "$dir" "${gen[@]}" "$@" || { say "cmake could not configure $dir"; return 1; }
+}
+
+build() {
+    local dir=$1
+    shift
+    configure "$dir" "$@" || return 1
+    cmake --build "$dir" -j "$JOBS" || { say "build failed in $dir"; return 1; }
+}
+
+runtests() {
+    local dir=$1
+    say "running the tests of $dir"
+    ctest --test-dir "$dir" -j "$JOBS" --output-on-failure
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+play)
+    setup play
+    build build -DCMAKE_BUILD_TYPE=Release || exit 1
+    exec build/kestrix "$@"
+    ;;
+build)
+    setup play
+    build build -DCMAKE_BUILD_TYPE=Release || exit 1
+    ;;
+test)
+    setup test
+    failed=()
+    build build -DCMAKE_BUILD_TYPE=Release || exit 1
+    runtests build || failed+=(build)
+
+    # The fuzzers need clang; their tree builds only the program and them.
+    if CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DKESTRIX_FUZZ=ON -DKESTRIX_TESTS=OFF; then
+        runtests build-fuzz || failed+=(build-fuzz)
+    else
+        failed+=(build-fuzz)
+    fi
+
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_SANITIZE=ON; then
+        runtests build-asan || failed+=(build-asan)
+    else
+        failed+=(build-asan)
+    fi
+
+    if [ ${#failed[@]} -gt 0 ]; then
+        say "FAILED in: ${failed[*]}"
+        exit 1
+    fi
+    say "all tests passed (build, build-fuzz, build-asan)"
+    ;;
+*)
+    usage
+    exit 2
+    ;;
+esac

@@ -1,0 +1,26 @@
+// Pieces the platform's own files share; not for the game.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// Port 3DAh: bit 3 (and bit 0) set during vertical retrace.
+uint8_t readstatus();
+
+// Speaker and PIT channel 2.
+void speakerwrite61(uint8_t value);
+uint8_t speakerread61();
+void pitwrite43(uint8_t value);
+void pitwrite42(uint8_t value);
+
+// Yields to the next frame or tick, whichever comes first (at most ~15 ms).
+void yieldframe();
+
+// Ends an idle print job; called after every pump.
+void printertick(int64_t now);
+
+// Time of the last pump, on nowms()'s clock (-1 before the first).
+int64_t lastpumpms();
+
+}  // namespace pc

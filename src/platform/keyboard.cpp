@@ -1,0 +1,57 @@
+// The keyboard buffer in the PC's two-code form and DOS direct console input.
+#include "platform/internal.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+uint8_t queue[256];
+int head = 0, count = 0;
+
+int pop() {
+    int k = queue[head];
+    head = (head + 1) & 255;
+    --count;
+    return k;
+}
+
+void put(uint8_t k) { queue[(head + count++) & 255] = k; }
+
+// Keeps the window alive without ever sleeping.
+void pumpnow() {
+    int64_t last = lastpumpms();
+    if (last >= 0 && nowms() - last < 20) return;
+    presentifchanged();
+    pump(0);
+}
+}  // namespace
+
+void pushkey(uint8_t code) {
+    if (count < 256) put(code);
+}
+
+// Both halves or nothing, so a full buffer never leaves a lone 0.
+void pushext(uint8_t scan) {
+    if (count > 254) return;
+    put(0);
+    put(scan);
+}
+
+void flushkeys() { head = count = 0; }
+
+int keyswaiting() { return count; }
+
+int getkey() {
+    if (count) return pop();
+    if (fastwaits) pumpnow();
+    else yieldframe();
+    return count ? pop() : 0;
+}
+
+int getkeynow() {
+    if (count) return pop();
+    pumpnow();
+    return count ? pop() : 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+// The I/O ports the game programs: EGA sequencer and graphics controller,
+// input status, speaker control and PIT channel 2.
+#include "platform/internal.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+namespace {
+uint8_t seqindex = 0;
+uint8_t gcindex = 0;
+}  // namespace
+
+void outp(uint16_t port, uint8_t value) {
+    switch (port) {
+    case 0x3C4: seqindex = value; break;
+    case 0x3C5:
+        if (seqindex == 2) mapmask = value & 0x0F;
+        break;
+    case 0x3CE: gcindex = value; break;
+    case 0x3CF:
+        if (gcindex == 0) setreset = value & 0x0F;
+        else if (gcindex == 1) enablesr = value & 0x0F;
+        break;
+    case 0x61: speakerwrite61(value); break;
+    case 0x43: pitwrite43(value); break;
+    case 0x42: pitwrite42(value); break;
+    default: break;
+    }
+}
+
+void outpw(uint16_t port, uint16_t value) {
+    outp(port, static_cast<uint8_t>(value & 0xFF));
+    outp(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t inp(uint16_t port) {
+    switch (port) {
+    case 0x3C4: return seqindex;
+    case 0x3C5: return seqindex == 2 ? mapmask : 0;
+    case 0x3CE: return gcindex;
+    case 0x3CF: return gcindex == 0 ? setreset : gcindex == 1 ? enablesr : 0;
+    case 0x3DA: return readstatus();
+    case 0x61: return speakerread61();
+    default: return 0xFF;   // nothing answers on an unused port
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,153 @@
+// The printer: a print job fed to lpr through a pipe when lpr is on PATH,
+// otherwise lines appended to kestrix-printer.txt in the current folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/internal.h"
+#include "platform/pc.h"
+
+extern char** environ;
+
+namespace pc {
+
+namespace {
+enum class Dest { unknown, lpr, file };
+Dest dest = Dest::unknown;
+std::string filepath;
+std::string line;        // the line being collected
+bool jobopen = false;    // lines were sent since the last close
+int pipefd = -1;
+pid_t child = -1;
+FILE* file = nullptr;
+int64_t lastchar = 0;
+
+bool onpath(const char* prog) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs(path);
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        std::string full = (dir.empty() ? std::string(".") : dir) + "/" + prog;
+        struct stat st;
+        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void decide() {
+    if (dest != Dest::unknown) return;
+    char cwd[4096];
+    filepath = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/kestrix-printer.txt" : "kestrix-printer.txt";
+    dest = onpath("lpr") ? Dest::lpr : Dest::file;
+    std::atexit(printerclose);
+}
+
+void reap() {
+    if (child > 0 && ::waitpid(child, nullptr, WNOHANG) != 0) child = -1;
+}
+
+bool startlpr() {
+    reap();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    char prog[] = "lpr";
+    char* argv[] = {prog, nullptr};
+    pid_t pid;
+    int rc = ::posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (rc != 0) {
+        ::close(fds[1]);
+        return false;
+    }
+    ::signal(SIGPIPE, SIG_IGN);   // a dead lpr must not take the game with it
+    pipefd = fds[1];
+    child = pid;
+    return true;
+}
+
+bool writeall(int fd, const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void tofile(const std::string& s) {
+    if (!file) file = std::fopen(filepath.c_str(), "a");
+    if (!file) return;
+    std::fwrite(s.data(), 1, s.size(), file);
+    std::fflush(file);
+}
+
+void flushline() {
+    if (line.empty()) return;
+    jobopen = true;
+    if (dest == Dest::lpr) {
+        if ((pipefd >= 0 || startlpr()) && writeall(pipefd, line)) {
+            line.clear();
+            return;
+        }
+        // lpr is gone: the rest of the listing goes to the file.
+        if (pipefd >= 0) ::close(pipefd);
+        pipefd = -1;
+        dest = Dest::file;
+    }
+    tofile(line);
+    line.clear();
+}
+}  // namespace
+
+void printer(uint8_t c) {
+    decide();
+    lastchar = nowms();
+    if (c == '\r') return;
+    line.push_back(static_cast<char>(c));
+    if (c == '\n' || line.size() >= 4096) flushline();
+}
+
+std::string printerdest() {
+    decide();
+    return dest == Dest::lpr ? "lpr" : filepath;
+}
+
+void printerclose() {
+    flushline();
+    if (pipefd >= 0) {
+        ::close(pipefd);
+        pipefd = -1;
+        reap();
+    }
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    jobopen = false;
+}
+
+void printertick(int64_t now) {
+    if ((jobopen || !line.empty()) && now - lastchar >= 1000) printerclose();
+}
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+#include "platform/pc.h"
+
+namespace {
+
+int waitkey() {
+    for (;;) {
+        int k = pc::getkey();
+        if (k) return k;
+    }
+}
+
+TEST(Keyboard, ExtendedKeysArriveAsZeroThenTheScanCode) {
+    pc::Headless h;
+    pc::pushkey('a');
+    pc::pushext(0x48);
+    pc::pushkey(13);
+    EXPECT_EQ(pc::keyswaiting(), 4);
+    EXPECT_EQ(pc::getkey(), 'a');
+    EXPECT_EQ(pc::getkey(), 0);
+    EXPECT_EQ(pc::getkey(), 0x48);
+    EXPECT_EQ(pc::getkey(), 13);
+    EXPECT_EQ(pc::getkey(), 0);
+}
+
+TEST(Keyboard, AFullBufferDropsWholeKeys) {
+    pc::Headless h;
+    for (int i = 0; i < 255; ++i) pc::pushkey('k');
+    pc::pushext(0x3B);   // needs two places, only one is left
+    EXPECT_EQ(pc::keyswaiting(), 255);
+    pc::pushkey('z');
+    pc::pushkey('y');    // dropped
+    EXPECT_EQ(pc::keyswaiting(), 256);
+    for (int i = 0; i < 255; ++i) ASSERT_EQ(pc::getkeynow(), 'k');
+    EXPECT_EQ(pc::getkeynow(), 'z');
+    EXPECT_EQ(pc::getkeynow(), 0);
+    pc::pushkey('q');
+    pc::flushkeys();
+    EXPECT_EQ(pc::getkeynow(), 0);
+}
+
+TEST(Keyboard, ScriptedKeysComeOneAtATimeAsTheProgramReads) {
+    pc::Headless h;
+    h.type("ab");
+    h.ext(0x50);
+    EXPECT_EQ(pc::keyswaiting(), 0);
+    EXPECT_EQ(waitkey(), 'a');
+    EXPECT_EQ(pc::keyswaiting(), 0);   // the next key waits for an empty buffer
+    EXPECT_EQ(waitkey(), 'b');
+    EXPECT_EQ(pc::getkey(), 0);        // the extended key's first half...
+    EXPECT_EQ(waitkey(), 0x50);
+    EXPECT_TRUE(h.scriptdone());
+}
+
+TEST(Keyboard, TimedKeysArriveAtTheirTime) {
+    pc::Headless h;
+    h.key('t', 2000);
+    EXPECT_EQ(waitkey(), 't');
+    EXPECT_EQ(h.now(), 2000);
+}
+
+TEST(Keyboard, AnEndedScriptStopsAWaitingProgram) {
+    pc::Headless h;
+    h.setidlelimit(5000);
+    h.type("x");
+    EXPECT_EQ(waitkey(), 'x');
+    EXPECT_THROW(waitkey(), pc::ScriptEnd);
+    EXPECT_GE(h.now(), 5000);
+    EXPECT_LE(h.now(), 5200);
+}
+
+TEST(Random, SameSeedSameSequenceWithinRange) {
+    pc::seedrandom(1234);
+    int first[50];
+    for (int& v : first) {
+        v = pc::random();
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 32767);
+    }
+    pc::seedrandom(1234);
+    for (int v : first) EXPECT_EQ(pc::random(), v);
+    pc::seedrandom(1235);
+    int same = 0;
+    for (int v : first) same += pc::random() == v;
+    EXPECT_LT(same, 5);
+}
+
+}  // namespace

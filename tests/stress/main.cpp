@@ -1,0 +1,372 @@
+// kestrix_stress: the computer plays both sides of whole games, headless, and
+// every move is checked against the reference rules of refrules.cpp.
+//
+//   kestrix_stress                 the bounded sample that CI runs
+//   kestrix_stress --full          every size, shape, aim, budget and switch
+//   kestrix_stress --long 1000     a thousand games in one process; memory
+//                                  use after 10 games and at the end
+//   kestrix_stress --game SPEC     one game, as printed with a fault
+//   --shard K/N                    only games K, K+N, K+2N ... of the list
+//   --verbose                      one line per game
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <chrono>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "engine/movelist.h"
+#include "engine/search.h"
+#include "game/computer.h"
+#include "game/panel.h"
+#include "game/start.h"
+#include "platform/pc.h"
+#include "rules/board.h"
+#include "rules/record.h"
+#include "ui/display.h"
+#include "ui/draw.h"
+#include "ui/sound.h"
+#include "refrules.h"
+
+namespace {
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) {
+    char b[2048];
+    va_list ap;
+    va_start(ap, f);
+    std::vsnprintf(b, sizeof b, f, ap);
+    va_end(ap);
+    return b;
+}
+
+// The machine for a run without anyone watching: nothing is shown, no key is
+// ever pressed, and the clock moves on by itself so that no wait can hang.
+class QuietBackend : public pc::Backend {
+public:
+    void present() override {}
+    void pump(int) override {}
+    int64_t nowms() override { return clock_ += 1; }
+    void tone(int) override {}
+    void mousestate(int& b, int& x, int& y) override { b = x = y = 0; }
+    bool haspointer() override { return false; }
+    bool hasgraphics() override { return true; }
+    void shutdown() override {}
+
+private:
+    int64_t clock_ = 0;
+};
+
+struct Game {
+    int n = 8, shape = 0, lose = 0, iq = 50, fastend = 1, odd = 0, mode = -1, best = 0;
+    unsigned seed = 1;
+
+    std::string spec() const {
+        char b[96];
+        std::snprintf(b, sizeof b, "%d,%d,%d,%d,%d,%d,%d,%d,%u", n, shape, lose, iq, fastend, odd, mode, best, seed);
+        return b;
+    }
+    bool parse(const char* s) {
+        return std::sscanf(s, "%d,%d,%d,%d,%d,%d,%d,%d,%u", &n, &shape, &lose, &iq, &fastend, &odd, &mode, &best,
+                           &seed) == 9 &&
+               n >= 4 && n <= kx::kMaxSize && shape >= 0 && shape <= 15 && mode >= -1 && mode <= 2;
+    }
+};
+
+struct Totals {
+    long games = 0, moves = 0, passes = 0, faults = 0;
+};
+
+const int kBudgets[] = {0, 50, 145};
+
+// Every size, shape and aim at every budget with the exact search on and off
+// and the doubled generation and copies on and off; display mode and the
+// best line rotate along.
+std::vector<Game> fulllist() {
+    std::vector<Game> list;
+    for (int n = 4; n <= 19; ++n)
+        for (int shape = 0; shape < 16; ++shape)
+            for (int lose = 0; lose < 2; ++lose)
+                for (int iq : kBudgets)
+                    for (int sw = 0; sw < 4; ++sw) {
+                        Game g;
+                        g.n = n;
+                        g.shape = shape;
+                        g.lose = lose;
+                        g.iq = iq;
+                        g.fastend = sw & 1 ? 0 : 1;
+                        g.odd = sw >> 1;
+                        g.mode = static_cast<int>(list.size() % 4) - 1;
+                        g.best = list.size() % 3 == 0 ? 15 : 0;
+                        g.seed = static_cast<unsigned>(list.size() + 1);
+                        list.push_back(g);
+                    }
+    return list;
+}
+
+// The sample: every size three times, each with another budget, every shape
+// and both aims over the sizes, every switch setting in turn.
+std::vector<Game> samplelist() {
+    std::vector<Game> list;
+    for (int k = 0; k < 3; ++k)
+        for (int n = 4; n <= 19; ++n) {
+            Game g;
+            int i = static_cast<int>(list.size());
+            g.n = n;
+            g.shape = (n * 5 + k * 7) % 16;
+            g.lose = (n + k) % 2;
+            g.iq = kBudgets[(n + k) % 3];
+            g.fastend = i % 4 < 2;
+            g.odd = i % 2;
+            g.mode = i % 4 - 1;
+            g.best = i % 3 == 0 ? 15 : 0;
+            g.seed = static_cast<unsigned>(1000 + i);
+            list.push_back(g);
+        }
+    return list;
+}
+
+// Games for the long run: small budgets, sizes and shapes rotating, the
+// largest board among the first ten.
+Game longgame(long i) {
+    Game g;
+    g.n = 4 + static_cast<int>((i * 7) % 16);
+    g.shape = static_cast<int>((i * 3) % 16);
+    g.lose = static_cast<int>(i % 2);
+    g.iq = static_cast<int>(i % 3) * 5;
+    g.fastend = (i / 2) % 2 == 0;
+    g.mode = static_cast<int>(i % 4) - 1;
+    g.seed = static_cast<unsigned>(i + 1);
+    return g;
+}
+
+char watchline[200];
+void onalarm(int) {
+    ssize_t r = write(2, watchline, std::strlen(watchline));
+    (void)r;
+    _exit(3);
+}
+
+class Checker {
+public:
+    Checker(const Game& g, Totals& t) : g_(g), t_(t) {}
+
+    // Plays the game; returns the number of faults found.
+    int run() {
+        setup();
+        if (!sameboard("new board")) return faults_;
+        if (kx::nempty != ref::playable(pos_)) fault(fmt("nempty %d, playable squares %d", kx::nempty, ref::playable(pos_)));
+        const int limit = 2 * ref::playable(pos_) + 8;
+        for (int turn = 0;; ++turn) {
+            kx::countpieces();
+            if (!counts()) return faults_;
+            if (kx::nwhite + kx::nblack >= kx::nempty || kx::npass > 1) break;
+            if (turn > limit) return fault(fmt("the game does not end after %d turns", turn));
+            if (!oneturn()) return faults_;
+            kx::ccolor = static_cast<int16_t>(3 - kx::ccolor);
+        }
+        ended();
+        return faults_;
+    }
+
+private:
+    void setup() {
+        kx::boardx = kx::boardy = static_cast<int16_t>(g_.n);
+        kx::bmult = static_cast<int16_t>(g_.n + 2);
+        kx::cornmode = static_cast<int16_t>(g_.shape);
+        kx::losemode = static_cast<int16_t>(g_.lose);
+        kx::timepermove = 0;
+        kx::iqcutoff = static_cast<int16_t>(g_.iq);
+        kx::fastend = static_cast<int16_t>(g_.fastend);
+        kx::oddbits = kx::oddbits2 = static_cast<int16_t>(g_.odd);
+        kx::bestflag = static_cast<int16_t>(g_.best);
+        kx::randflag = 1;
+        kx::debugflag = 0;
+        kx::soundflag = 0;
+        kx::xgamode = static_cast<int16_t>(g_.mode);
+        pc::seedrandom(g_.seed);
+        kx::initsprites(0);
+        kx::clrvdu();
+        kx::newboard();
+        kx::drawboard();
+        pos_ = ref::start(g_.n, g_.shape);
+    }
+
+    // One computer turn for kx::ccolor, checked.
+    bool oneturn() {
+        const int c = kx::ccolor;
+        const int before = kx::ngame, passesbefore = kx::npass;
+        const int legal = ref::nmoves(pos_, c);
+        kx::execcomp();
+        ++turns_;
+        if (kx::ccolor != c) return fault("side to move changed inside the computer's turn");
+        if (kx::aborted == 1) return fault("move aborted with no key pressed");
+        if (kx::maxply < 0 || kx::maxply >= kx::kPlyTables)
+            return fault(fmt("search reached ply %d", kx::maxply));
+        if (kx::iqcutoff != g_.iq) return fault(fmt("budget %d after the move", kx::iqcutoff));
+        if (kx::ngame != before + 1)
+            return fault(fmt("record grew by %d (best move %d,%d)", kx::ngame - before, kx::tbestxmove[1], kx::tbestymove[1]));
+        if (kx::ngame >= kx::kRecordSize) return fault("record past its end");
+        const int e = kx::mgame[kx::ngame];
+        if (e >> 10 != c) return fault(fmt("record entry %d has the wrong colour", e));
+        const int x = e & 31, y = (e >> 5) & 31;
+        if (x == 0 && y == 0) {
+            ++t_.passes;
+            if (legal > 0) return fault(fmt("passed with %d legal moves", legal));
+            if (kx::npass != passesbefore + 1) return fault(fmt("pass count %d", kx::npass));
+            return sameboard("after a pass");
+        }
+        ++t_.moves;
+        if (ref::flips(pos_, x, y, c) == 0) return fault("illegal move " + square(x, y));
+        ref::play(pos_, x, y, c);
+        if (kx::npass != 0) return fault("pass count not reset by a move");
+        return sameboard("after " + square(x, y));
+    }
+
+    // After the end: the result by the rules, and a replay of the record.
+    void ended() {
+        const bool full = ref::count(pos_, ref::kEmpty) == 0;
+        const bool stuck = ref::nmoves(pos_, 1) == 0 && ref::nmoves(pos_, 2) == 0;
+        if (!full && !stuck) {
+            fault("game ended with moves left");
+            return;
+        }
+        if (kx::ngame == 0) return;
+        const int last = kx::mgame[kx::ngame] >> 10;
+        int moves = 0;
+        for (int k = 1; k <= kx::ngame; ++k)
+            if (kx::mgame[k] & 1023) ++moves;
+        kx::replaygame(0);
+        if (kx::ngame != moves) fault(fmt("replay kept %d of %d moves", kx::ngame, moves));
+        if (kx::ccolor != 3 - last) fault("side to move after the replay");
+        sameboard("after the replay");
+    }
+
+    bool counts() {
+        int w = ref::count(pos_, ref::kWhite), b = ref::count(pos_, ref::kBlack), e = ref::count(pos_, ref::kEmpty);
+        if (kx::nwhite == w && kx::nblack == b && kx::nsqrs == e) return true;
+        return fault(fmt("counts %d/%d/%d, expected %d/%d/%d", kx::nwhite, kx::nblack, kx::nsqrs, w, b, e));
+    }
+
+    // The program's board, ring included, against the reference position.
+    bool sameboard(const std::string& when) {
+        const int n = g_.n, m = n + 2;
+        if (kx::boardx != n || kx::boardy != n || kx::bmult != m) return fault("board size changed " + when);
+        for (int y = 0; y <= n + 1; ++y)
+            for (int x = 0; x <= n + 1; ++x) {
+                int v = kx::board[y * m + x];
+                bool ring = x == 0 || y == 0 || x == n + 1 || y == n + 1;
+                int want = ring ? -4 : (pos_.at(x, y) == ref::kGone ? -4 : pos_.at(x, y));
+                if (v != want) {
+                    std::string at = ring ? fmt("(%d,%d)", x, y) : square(x, y);
+                    return fault(fmt("square %s is %d, expected %d %s\nexpected:\n%s", at.c_str(), v, want,
+                                     when.c_str(), ref::show(pos_).c_str()));
+                }
+            }
+        return true;
+    }
+
+    static std::string square(int x, int y) {
+        return fmt("%c%d", 'A' + x - 1, y);
+    }
+
+    bool fault(const std::string& what) {
+        ++faults_;
+        std::fprintf(stderr, "FAULT game %s turn %d: %s\n", g_.spec().c_str(), turns_, what.c_str());
+        return false;
+    }
+
+    Game g_;
+    Totals& t_;
+    ref::Pos pos_;
+    int faults_ = 0, turns_ = 0;
+};
+
+long memkb(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long v = -1;
+    size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, len) == 0 && line[len] == ':') v = std::strtol(line + len + 1, nullptr, 10);
+    std::fclose(f);
+    return v;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: kestrix_stress [--full] [--long N] [--game SPEC] [--shard K/N] [--watchdog S] [--verbose]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool full = false, verbose = false;
+    long longrun = 0;
+    int shard = 0, shards = 1, watchdog = 600;
+    std::vector<Game> list;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--full") full = true;
+        else if (a == "--verbose") verbose = true;
+        else if (a == "--long" && i + 1 < argc) longrun = std::atol(argv[++i]);
+        else if (a == "--watchdog" && i + 1 < argc) watchdog = std::atoi(argv[++i]);
+        else if (a == "--shard" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards)
+                return usage();
+        } else if (a == "--game" && i + 1 < argc) {
+            Game g;
+            if (!g.parse(argv[++i])) return usage();
+            list.push_back(g);
+        } else return usage();
+    }
+    if (list.empty() && !longrun) list = full ? fulllist() : samplelist();
+
+    QuietBackend quiet;
+    pc::setbackend(&quiet);
+    pc::fastwaits = true;
+    std::signal(SIGALRM, onalarm);
+
+    Totals t;
+    const auto t0 = std::chrono::steady_clock::now();
+    const long count = longrun ? longrun : static_cast<long>(list.size());
+    long hwm10 = -1, rss10 = -1;
+    for (long i = 0; i < count; ++i) {
+        if (i % shards != shard) continue;
+        Game g = longrun ? longgame(i) : list[static_cast<size_t>(i)];
+        std::snprintf(watchline, sizeof watchline, "HANG game %s: still running after %d s\n", g.spec().c_str(),
+                      watchdog);
+        alarm(static_cast<unsigned>(watchdog));
+        const long moves0 = t.moves;
+        const auto g0 = std::chrono::steady_clock::now();
+        t.faults += Checker(g, t).run();
+        alarm(0);
+        ++t.games;
+        if (verbose)
+            std::printf("game %s: %ld moves, %.2f s\n", g.spec().c_str(), t.moves - moves0,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count());
+        if (longrun && t.games == 10) {
+            hwm10 = memkb("VmHWM");
+            rss10 = memkb("VmRSS");
+        }
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("stress: %ld games, %ld moves, %ld passes, %.1f seconds, %ld faults\n", t.games, t.moves, t.passes,
+                secs, t.faults);
+    if (longrun) {
+        long hwm = memkb("VmHWM"), rss = memkb("VmRSS");
+        std::printf("memory: peak %ld kB and resident %ld kB after 10 games; peak %ld kB and resident %ld kB after %ld\n",
+                    hwm10, rss10, hwm, rss, t.games);
+        // Nothing is allocated while games are played: the peak must not creep.
+        if (hwm10 > 0 && hwm - hwm10 > 4096) {
+            std::printf("memory grew by %ld kB\n", hwm - hwm10);
+            return 1;
+        }
+    }
+    return t.faults ? 1 : 0;
+}
