@@ -13,6 +13,7 @@
 #include "game/computer.h"
 #include "game/start.h"
 #include "platform/pc.h"
+#include "platform/quiet.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
@@ -503,7 +504,7 @@ int gtpsession(int infd, int outfd) {
 int gtpmain() {
     // Nothing is shown or heard and no key is read; waits cost nothing while
     // the clock stays real.
-    pc::fastwaits = true;
+    pc::usequiet();
     std::signal(SIGPIPE, SIG_IGN);
     pc::seedrandom(static_cast<uint32_t>(pc::ticks()) & 0x7FFF);
     return gtpsession(0, 1);
