@@ -337,6 +337,7 @@ std::string timesettings(const GtpCommand& c) {
     clocks.mainsecs = m;
     clocks.byosecs = b;
     clocks.byostones = s;
+    applyclock(ccolor);
     return ok(c);
 }
 
@@ -348,6 +349,7 @@ std::string timeleft(const GtpCommand& c) {
     clocks.known[colour] = true;
     clocks.left[colour] = t;
     clocks.stonesleft[colour] = s;
+    applyclock(colour);
     return ok(c);
 }
 

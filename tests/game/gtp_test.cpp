@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -10,12 +11,42 @@
 #include "engine/book.h"
 #include "engine/search.h"
 #include "game/start.h"
+#include "engine/timing.h"
 #include "rules/board.h"
+#include "rules/record.h"
 
 namespace {
 
 using kx::GtpLine;
 using kx::GtpSplit;
+
+// One command through the engine; its answer without the closing blank line.
+std::string gtp(const std::string& line) {
+    kx::GtpCommand cmd;
+    EXPECT_EQ(kx::gtpparse(line, cmd), GtpLine::Command) << line;
+    bool quit = false;
+    std::string r = kx::gtpcommand(cmd, quit);
+    EXPECT_GE(r.size(), 3u);
+    EXPECT_EQ(r.substr(r.size() - 2), "\n\n") << line;
+    return r.substr(0, r.size() - 2);
+}
+
+int16_t& square(int x, int y) { return kx::board[y * kx::bmult + x]; }
+
+// An 8 x 8 set-up position: black A1, white B1, white to move. White has no
+// move; black has C1, which wipes white out.
+void whitecannotmove() {
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    for (int y = 1; y <= 8; y++)
+        for (int x = 1; x <= 8; x++) square(x, y) = 0;
+    square(1, 1) = 2;
+    square(2, 1) = 1;
+    kx::ccolor = 1;
+    kx::saveinitbrd();
+    kx::initcolor = 1;
+    kx::fullgame = 0;
+    kx::ngame = 0;
+}
 
 // Runs a whole session on the given input; returns the responses.
 std::string session(const std::string& input, int* status = nullptr) {
@@ -239,6 +270,184 @@ TEST(GtpSession, ExtensionsChangeTheSettings) {
     EXPECT_EQ(kx::bmult, 8);
     session("kestrix-corner 3\n");
     EXPECT_EQ(kx::cornmode, 3);
+}
+
+TEST(GtpGame, PlayRecordsTheMoveAndTurnsTheSideToMove) {
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    EXPECT_EQ(gtp("play B D3"), "=");
+    EXPECT_EQ(square(4, 3), 2);
+    EXPECT_EQ(square(4, 4), 2);
+    EXPECT_EQ(kx::ccolor, 1);
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 4 + 32 * 3 + 1024 * 2);
+    EXPECT_EQ(gtp("final_score"), "= B+3");
+    EXPECT_EQ(gtp("kestrix-lose 1"), "=");   // the side with fewer pieces wins
+    EXPECT_EQ(gtp("final_score"), "= W+3");
+    EXPECT_EQ(gtp("kestrix-lose 0"), "=");
+
+    struct Case { const char* line; const char* answer; };
+    const Case refused[] = {
+        {"play black c4", "? wrong color"},   // white is to move and can
+        {"genmove b", "? wrong color"},
+        {"play w d3", "? illegal move"},      // occupied
+        {"play w a1", "? illegal move"},      // captures nothing
+        {"play w pass", "? illegal move"},    // white has moves
+    };
+    for (const Case& c : refused) EXPECT_EQ(gtp(c.line), c.answer) << c.line;
+    EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::ccolor, 1);
+
+    EXPECT_EQ(gtp("play white c3"), "=");
+    EXPECT_EQ(square(3, 3), 1);
+    EXPECT_EQ(square(4, 4), 1);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(gtp("final_score"), "= 0");
+}
+
+TEST(GtpGame, GenmovePlaysTheComputersMoveForTheSideToMove) {
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    ASSERT_EQ(gtp("kestrix-iq 20"), "=");
+    std::string r = gtp("genmove black");
+    const std::string legal[] = {"= D3", "= C4", "= F5", "= E6"};
+    EXPECT_NE(std::find(std::begin(legal), std::end(legal), r), std::end(legal)) << r;
+    EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::ccolor, 1);
+    int x = r[2] - 'A' + 1, y = r[3] - '0';
+    EXPECT_EQ(square(x, y), 2);
+    EXPECT_EQ(kx::mgame[1], x + 32 * y + 1024 * 2);
+
+    r = gtp("genmove w");
+    ASSERT_EQ(r.substr(0, 2), "= ");
+    EXPECT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(square(r[2] - 'A' + 1, r[3] - '0'), 1);
+
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::ccolor, 1);
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(square(4, 4), 1);
+    EXPECT_EQ(square(5, 4), 2);
+    EXPECT_EQ(gtp("undo"), "? cannot undo");
+}
+
+TEST(GtpGame, AColourOutOfTurnStandsForAPassOfASideThatCannotMove) {
+    whitecannotmove();
+    EXPECT_EQ(gtp("play b pass"), "? illegal move");  // black has a move...
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(gtp("play b d5"), "? illegal move");    // ...nothing recorded
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(kx::ccolor, 1);
+
+    EXPECT_EQ(gtp("play b c1"), "=");
+    ASSERT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::mgame[1], 1024);                     // white's pass
+    EXPECT_EQ(kx::mgame[2], 3 + 32 + 2048);
+    EXPECT_EQ(square(2, 1), 2);
+
+    // White is wiped out: the game is over, and genmove passes for either
+    // side without recording anything.
+    EXPECT_EQ(gtp("genmove w"), "= pass");
+    EXPECT_EQ(gtp("genmove b"), "= pass");
+    EXPECT_EQ(kx::ngame, 2);
+    EXPECT_EQ(gtp("final_score"), "= B+3");
+
+    // Undo takes back black's move; the pass before it stands.
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(square(3, 1), 0);
+    EXPECT_EQ(square(2, 1), 1);
+    EXPECT_EQ(kx::ccolor, 2);
+}
+
+TEST(GtpGame, PassesAreTakenOnlyFromASideWithoutMoves) {
+    whitecannotmove();
+    EXPECT_EQ(gtp("play w pass"), "=");
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 1024);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(gtp("play b pass"), "? illegal move");
+
+    whitecannotmove();
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    std::string r = gtp("genmove b");                 // white passes first
+    EXPECT_EQ(r, "= C1");
+    ASSERT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::mgame[1], 1024);
+
+    // The computer passes by itself for a side with no move.
+    whitecannotmove();
+    EXPECT_EQ(gtp("genmove w"), "= pass");
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 1024);
+    EXPECT_EQ(kx::ccolor, 2);
+}
+
+TEST(GtpGame, BoardsAndShapes) {
+    ASSERT_EQ(gtp("boardsize 19"), "=");
+    std::string b = gtp("showboard");
+    EXPECT_NE(b.find("A B C D E F G H I J K L M N O P Q R S\n"), std::string::npos) << b;
+    EXPECT_NE(b.find("19 . . ."), std::string::npos) << b;
+    EXPECT_EQ(gtp("play b s19"), "? illegal move");
+    EXPECT_EQ(gtp("play b t19"), "? illegal move");
+    EXPECT_EQ(gtp("play b k10"), "=");   // I is a column: K is the eleventh
+    EXPECT_EQ(square(11, 10), 2);
+    EXPECT_EQ(square(10, 10), 2);
+
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    ASSERT_EQ(gtp("kestrix-corner 3"), "=");
+    b = gtp("showboard");
+    EXPECT_NE(b.find(" 1 # # . . . . # #"), std::string::npos) << b;
+    EXPECT_NE(b.find(" 2 # . . . . . . #"), std::string::npos) << b;
+    EXPECT_EQ(kx::nempty, 52);
+
+    // Shape 3 on 4 x 4 leaves only the four starting squares: over at once.
+    ASSERT_EQ(gtp("boardsize 4"), "=");
+    EXPECT_EQ(kx::nempty, 4);
+    EXPECT_EQ(gtp("genmove b"), "= pass");
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(gtp("final_score"), "= 0");
+    EXPECT_NE(gtp("showboard").find("game over"), std::string::npos);
+}
+
+TEST(GtpGame, ClocksBecomeATimePerMove) {
+    struct Case { const char* settings; const char* left; int32_t time; int16_t iq; };
+    const Case cases[] = {
+        {"time_settings 0 9 1", nullptr, 3, 50},            // 9 s a move: a third of it
+        {"time_settings 0 30 5", nullptr, 2, 50},           // 6 s a move
+        {"time_settings 0 2 1", nullptr, 0, 10},            // too short: fixed strength
+        {"time_settings 300 0 0", "time_left b 300 0", 3, 50},   // 10 s for each of 30 moves
+        {"time_settings 300 0 0", "time_left b 90 0", 1, 50},
+        {"time_settings 300 60 6", "time_left b 60 4", 5, 50},   // byo-yomi: 15 s a move
+        {"time_settings 300 60 6", "time_left b 0 0", 3, 50},    // main time gone: 10 s
+        {"time_settings 0 5 0", nullptr, 7, 50},            // no limits: left as it was
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(gtp("boardsize 8"), "=");
+        ASSERT_EQ(gtp("kestrix-time 7"), "=");
+        ASSERT_EQ(gtp("kestrix-iq 50"), "=");
+        ASSERT_EQ(gtp(c.settings), "=");
+        if (c.left) {
+            ASSERT_EQ(gtp(c.left), "=");
+        }
+        EXPECT_EQ(kx::timepermove, c.time) << c.settings;
+        EXPECT_EQ(kx::iqcutoff, c.iq) << c.settings;
+    }
+
+    // genmove goes by the clock of the colour it plays. An explicit time
+    // per move ends the clocks.
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    ASSERT_EQ(gtp("time_settings 300 0 0"), "=");
+    ASSERT_EQ(gtp("time_left b 90 0"), "=");
+    ASSERT_EQ(gtp("time_left w 600 0"), "=");
+    EXPECT_EQ(kx::timepermove, 6);
+    ASSERT_EQ(gtp("genmove b").substr(0, 2), "= ");
+    EXPECT_EQ(kx::timepermove, 1);
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    ASSERT_EQ(gtp("time_left w 600 0"), "=");
+    EXPECT_EQ(kx::timepermove, 0);
 }
 
 }  // namespace
