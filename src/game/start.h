@@ -6,6 +6,8 @@ namespace kx {
 
 extern int16_t losemode;
 extern int16_t cmdkey;
+// Set when a graphics mode was chosen on a backend that shows text only.
+extern int16_t textfallback;
 
 void main();
 void titlescreen();

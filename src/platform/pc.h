@@ -57,6 +57,7 @@ std::string textrow(int row);
 
 // BIOS INT 10h.
 void setmode(int mode);                      // 00h: clears, homes cursor, default palette
+                                             // (03h, 06h or 10h; any other number gives 03h)
 void setcursor(int col, int row);            // 02h, 0-based
 void getcursor(int& col, int& row);          // 03h, 0-based
 void teletype(uint8_t ch, uint8_t colour);   // 0Eh; colour used in graphics modes

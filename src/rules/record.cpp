@@ -1,5 +1,13 @@
 #include "rules/record.h"
 
+#include "game/loop.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "ui/display.h"
+#include "ui/draw.h"
+#include "ui/sound.h"
+#include "ui/text.h"
+
 namespace kx {
 
 int16_t mgame[kRecordSize];
@@ -10,10 +18,143 @@ int16_t initcolor = 2;
 int16_t npass = 0;
 int16_t tgame, tfull, xgame;
 
-void putpiece(int, int, int, int) {}
-void putpass() {}
-void saveinitbrd() {}
-void replaygame(int) {}
-void undomove() {}
+// A full record (kRecordSize - 1 entries). Moves alone never fill it: a
+// record starts on a board with at most 361 empty squares and each move fills
+// one, and while the game goes on at most one pass lies between two moves (a
+// side passes only when it has no move, and two passes in a row end the
+// game). Only the passes made after the end fill it, so a pass on a full
+// record is not written: the game still passes and npass still counts it.
+// Should a move come on a full record all the same, the passes are dropped
+// to make room (a replay drops them too), so the record still replays to the
+// board on the screen.
+static bool recordfull() { return ngame >= kRecordSize - 1; }
+
+static void droppasses() {
+    int n = 0;
+    for (int i = 1; i <= ngame; ++i)
+        if (mgame[i] & 1023) mgame[++n] = mgame[i];
+    ngame = static_cast<int16_t>(n);
+}
+
+void putpiece(int x, int y, int colour, int show) {
+    // The square must be a playable empty square of this board: a damaged
+    // file can hold anything, and the move test itself looks at neither.
+    islegal = 0;
+    if (x < 1 || x > boardx || y < 1 || y > boardy || x != cxpos || y != cypos) return;
+    if (colour != ccolor || (colour != 1 && colour != 2)) return;
+    if (board[y * bmult + x] != 0) return;
+    if (recordfull()) {
+        droppasses();
+        if (recordfull()) return;
+    }
+
+    execmove = static_cast<int16_t>(show + 1);
+    tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+    fevalpos();
+    if (!islegal) return;
+
+    npass = 0;
+    board[y * bmult + x] = static_cast<int16_t>(colour);
+    tpos = static_cast<int16_t>(y * bmult + x);
+    ++ngame;
+    mgame[ngame] = static_cast<int16_t>(x + 32 * y + 1024 * ccolor);
+
+    if (show) {
+        for (int i = 0; i < 5; ++i) {
+            syncfly();
+            bputat(x, y, 3 - colour);
+            pause(1);
+            syncfly();
+            bputat(x, y, colour);
+            pause(1);
+        }
+    }
+}
+
+void putpass() {
+    if (recordfull()) return;
+    ++ngame;
+    mgame[ngame] = static_cast<int16_t>(1024 * ccolor);
+}
+
+void saveinitbrd() {
+    const int n = bmult * bmult;
+    for (int i = 0; i <= n; ++i) initbrd[i] = board[i];
+}
+
+// Waits for SPACE (true) or ESC (false); other keys are ignored.
+static bool spaceoresc() {
+    for (;;) {
+        const int k = getkey();
+        if (k == ' ') return true;
+        if (k == 27) return false;
+    }
+}
+
+void replaygame(int show) {
+    tgame = ngame;
+    if (tgame > kRecordSize - 1) tgame = kRecordSize - 1;
+    tfull = fullgame;
+    newboard();
+    fullgame = tfull;
+    if (!fullgame) {
+        const int n = bmult * bmult;
+        for (int i = 0; i < n; ++i) board[i] = initbrd[i];
+        ccolor = initcolor;
+    }
+    if (tgame <= 0) return;
+
+    if (show) {
+        clrvdu();
+        if (boardx != 9 && boardx != 19) {
+            gotoxy(1, 25);
+            prints(gamenote);
+            gotoxy(1, 1);
+        }
+    }
+
+    int16_t tomove = ccolor;   // side to move after the entries played so far
+    for (xgame = 1; xgame <= tgame; ++xgame) {
+        if (show) {
+            drawboard();
+            printwside("Hit SPACE/ESC..    ", 18);
+        }
+        const int16_t entry = mgame[xgame];
+        ccolor = static_cast<int16_t>(entry / 1024);
+        cypos = static_cast<int16_t>((entry / 32) & 31);
+        cxpos = static_cast<int16_t>(entry & 31);
+        if (ccolor != 1 && ccolor != 2) {
+            // A damaged entry names no side: stop here like at an illegal move.
+            ccolor = tomove;
+            click();
+            return;
+        }
+        if (show) {
+            printwside(":", 20);
+            if (cxpos)
+                printpos(cxpos, cypos);
+            else
+                prints("PASS");
+            if (!spaceoresc()) return;
+        }
+        if (cxpos) {
+            putpiece(cxpos, cypos, ccolor, 0);
+            if (!islegal) {
+                click();
+                return;
+            }
+        }
+        tomove = static_cast<int16_t>(3 - ccolor);
+    }
+    if (show) drawboard();
+    ccolor = static_cast<int16_t>(3 - ccolor);
+}
+
+void undomove() {
+    if (ngame <= 0) return;
+    --ngame;
+    replaygame(0);
+    drawboard();
+}
 
 }  // namespace kx

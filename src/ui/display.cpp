@@ -52,7 +52,8 @@ void clrcol(int attr, int row) {
     Vdu = 0xB800;
     int first = 0, count = 2000;
     if (row) {
-        if (row < 1 || row > 25) return;
+        // On a graphics screen B800h holds pixels: leave them alone.
+        if (row < 1 || row > 25 || pc::videomode != 0x03) return;
         first = (row - 1) * 80;
         count = 80;
     } else {

@@ -7,8 +7,9 @@ namespace kx {
 extern int16_t charx, chary, topx, topy;
 extern const uint8_t* sprites;
 extern int16_t Ssize;
-extern const uint8_t disksprites[6451];
-extern const uint8_t minisprites[985];
+// Drawn at start-up (ui/sprites.cpp), before main runs.
+extern uint8_t disksprites[6451];   // four sets of five: EGA 0, 4560; CGA 5640, 6300
+extern uint8_t minisprites[985];    // border tiles: EGA at 0, CGA at 864
 extern const char textchars[];    // "-Ox #"
 extern const char textchars2[];   // ".WB #"
 

@@ -7,6 +7,9 @@ namespace kx {
 extern int16_t mouseflag;
 extern int16_t mbutton, mousex, mousey;
 
+// The game's pop-up menu: ten items, each a label and its key in brackets.
+extern const char gamemenu[];
+
 void mouse(int f, int& bx, int& cx, int& dx);
 void smouse(int f);
 void showmouse();

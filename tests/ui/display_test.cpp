@@ -111,17 +111,33 @@ TEST(Display, ClrcolOfOneRowChangesOnlyItsAttributes) {
     pc::Headless h;
     kx::xgamode = -1;
     kx::clrvdu();
-    for (int i = 0; i < 2000; ++i) pc::b800[i * 2] = 'a' + i % 26;
+    for (int i = 0; i < 2000; ++i) pc::b800[i * 2] = static_cast<uint8_t>('a' + i % 26);
     std::vector<uint8_t> before(pc::b800, pc::b800 + 4000);
     kx::clrcol(0x0E, 25);
     for (int i = 0; i < 4000; ++i) {
         bool lastrowattr = i >= 24 * 160 && i % 2 == 1;
         EXPECT_EQ(pc::b800[i], lastrowattr ? 0x0E : before[i]) << i;
     }
+    std::vector<uint8_t> after(pc::b800, pc::b800 + 4000);
+    kx::clrcol(0x0F, 26);   // no such row
+    kx::clrcol(0x0F, -1);
+    EXPECT_EQ(std::vector<uint8_t>(pc::b800, pc::b800 + 4000), after);
 
     kx::clrcol(0x0A, 0);   // whole screen: a fresh text mode, every attribute
     EXPECT_EQ(pc::videomode, 0x03);
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(pc::b800[i * 2 + 1], 0x0A);
+}
+
+TEST(Display, ClrcolOfARowLeavesGraphicsAlone) {
+    pc::Headless h;
+    kx::xgamode = 0;
+    kx::clrvdu();
+    kx::fillobject(0, 0, 80, 200, 0x55, 0);
+    kx::clrcol(0x0E, 1);
+    for (int i = 0; i < 0x4000; ++i) {
+        bool pixel = (i % 0x2000) < 8000;
+        ASSERT_EQ(pc::b800[i], pixel ? 0x55 : 0) << i;
+    }
 }
 
 TEST(Display, PaletteCallsOnlyActInEga) {
