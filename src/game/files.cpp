@@ -57,15 +57,6 @@ bool writeall(int handle, const uint8_t* buf, int len) {
     return true;
 }
 
-// Writes straight into a character device (such as /dev/null): there is no
-// old file to keep.
-bool savedirect(const char* name, const uint8_t* buf, int len) {
-    const int h = pc::dos_create(name);
-    if (h < 0) return false;
-    const bool ok = writeall(h, buf, len);
-    return pc::dos_close(h) == 0 && ok;
-}
-
 // A free name beside dest for the new file.
 bool picktemp(const char* dest) {
     for (int k = 0; k < 10; ++k) {
@@ -83,14 +74,11 @@ void fsavedata(const char* name, const uint8_t* buf, int len) {
     diskerror = 1;
     if (name == nullptr || name[0] == 0 || len < 0) return;
 
+    // Only into plain files: a folder is no file, and a device (a terminal,
+    // a disk) must neither be replaced by the new file nor written into.
     struct stat st;
     const bool exists = stat(name, &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return;
-    if (exists && S_ISCHR(st.st_mode)) {
-        if (savedirect(name, buf, len)) diskerror = 0;
-        return;
-    }
-    if (exists && !S_ISREG(st.st_mode)) return;   // fifo, socket, block device
+    if (exists && !S_ISREG(st.st_mode)) return;
 
     // Through a link the file it names is replaced, not the link.
     const char* dest = name;

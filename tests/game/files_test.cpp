@@ -337,23 +337,21 @@ TEST_F(Files, SaveErrorsKeepTheOldFile) {
     newgame(8);
     play(4, 3);
 
-    name("/dev/full");
-    savegame();
-    EXPECT_EQ(diskerror, 1);
-    EXPECT_NE(testscreen::all().find("Save Error!"), std::string::npos);
-    struct stat st;
-    ASSERT_EQ(stat("/dev/full", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still there";
-
-    // A folder is no file to save into.
-    pc::setmode(3);
+    // Devices and folders are no files to save into, and stay what they were.
     ASSERT_EQ(mkdir(path("folder").c_str(), 0755), 0);
-    name(path("folder"));
-    savegame();
-    EXPECT_EQ(diskerror, 1);
-    EXPECT_NE(testscreen::all().find("Save Error!"), std::string::npos);
-    ASSERT_EQ(stat(path("folder").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    struct Case { std::string name; mode_t kind; };
+    const Case cases[] = {{"/dev/full", S_IFCHR}, {"/dev/null", S_IFCHR}, {path("folder"), S_IFDIR}};
+    for (const auto& c : cases) {
+        pc::setmode(3);
+        name(c.name);
+        savegame();
+        EXPECT_EQ(diskerror, 1) << c.name;
+        EXPECT_NE(testscreen::all().find("Save Error!"), std::string::npos) << c.name;
+        struct stat st;
+        ASSERT_EQ(stat(c.name.c_str(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << c.name;
+    }
+    EXPECT_EQ(listing(), std::vector<std::string>{"folder"}) << "no temporary left behind";
 
     // A folder nobody may write into. Root may write anywhere, so the save
     // runs in a child that gives up root first.

@@ -183,12 +183,17 @@ TEST_F(Listing, NineteenColumnsFitTheirCells) {
     // Listed to the printer: one line per row.
     const std::string dest = printerfile();
     EXPECT_TRUE(run("pd "));
+    // The printer gets a line feed and then a carriage return at each line end.
+    const std::string paper = printed(dest);
     std::vector<std::string> lines(1);
-    for (char b : printed(dest)) {
-        if (b == '\n')
+    for (size_t i = 0; i < paper.size(); ++i) {
+        if (paper[i] == '\n') {
+            ASSERT_TRUE(i + 1 < paper.size() && paper[i + 1] == '\r') << "at byte " << i;
+            ++i;
             lines.emplace_back();
-        else
-            lines.back() += b;
+        } else {
+            lines.back() += paper[i];
+        }
     }
     ASSERT_GE(lines.size(), 21u);
     EXPECT_EQ(lines[0], "big");
@@ -208,9 +213,9 @@ TEST_F(Listing, NineteenColumnsFitTheirCells) {
     printerfile();
     EXPECT_TRUE(run("pl "));
     const std::string text = printed(dest);
-    EXPECT_EQ(text.substr(0, 4 + 15), "big\nA1,  B1,  C1,  ");
+    EXPECT_EQ(text.substr(0, 5 + 15), "big\n\rA1,  B1,  C1,  ");
     EXPECT_NE(text.find("Pass,S1,  A2,  "), std::string::npos);
-    EXPECT_NE(text.find("S19,  \n"), std::string::npos);
+    EXPECT_NE(text.find("S19,  \n\r"), std::string::npos);
 }
 
 TEST_F(Listing, PrinterGetsTheListingAndTheScreenOnlyThePrompts) {
@@ -226,7 +231,7 @@ TEST_F(Listing, PrinterGetsTheListingAndTheScreenOnlyThePrompts) {
     EXPECT_NE(screen.find(dest.substr(dest.rfind('/') + 1)), std::string::npos)
         << "the screen tells where the listing went";
     EXPECT_EQ(tprintflag, 0);
-    EXPECT_EQ(printed(dest), "abc\nD3,  C5,  \n");
+    EXPECT_EQ(printed(dest), "abc\n\rD3,  C5,  \n\r");
 }
 
 TEST_F(Listing, EscapeOrAnEmptyRecordListsNothing) {
