@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "rules/moves.h"
 #include "rules/record.h"
 #include "session.h"
+#include "testscreen.h"
 #include "ui/display.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -373,6 +376,18 @@ TEST_F(Loop, DiagnosticPageShowsValuesAndSwitches) {
     EXPECT_EQ(kx::soundflag, 1);
 }
 
+TEST_F(Loop, HelpPagesThenTheBoardComesBack) {
+    h.ext(F10);
+    EXPECT_FALSE(play());   // on the first page
+    EXPECT_NE(testscreen::all().find("Hit SPACE to Continue."), std::string::npos);
+
+    h.type("D  8");   // 'D' is F10; two pages, then the game goes on
+    EXPECT_FALSE(play());
+    EXPECT_EQ(kx::pypos, 3);
+    EXPECT_EQ(cell(5, 4), 'x');
+    EXPECT_EQ(panel(20), "Cursor:D3");
+}
+
 TEST_F(Loop, SlashTogglesTheNamedSwitch) {
     struct Case { char key; int16_t* flag; int16_t was; };
     const Case cases[] = {
@@ -465,6 +480,36 @@ TEST_F(Loop, EmptyFileNameCancelsSaveLoadAndView) {
         EXPECT_EQ(kx::ngame, 1) << keys;   // nothing loaded, nothing replayed away
         EXPECT_EQ(sq(4, 3), 2) << keys;
     }
+}
+
+TEST_F(Loop, SaveLoadAndViewGoThroughTheTypedName) {
+    const std::string dir = testscreen::scratchdir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+
+    h.ext(F5);
+    h.type("8\r");            // black D3
+    h.type("sg1\r");          // save it
+    h.type("u");              // take it back
+    h.type("lg1\r");          // and load it again
+    EXPECT_FALSE(play());
+    EXPECT_EQ(kx::diskerror, 0);
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 2148);
+    EXPECT_EQ(sq(4, 3), 2);
+    EXPECT_EQ(kx::ccolor, 1);
+
+    h.type("vmissing\r");     // no such file: no replay of the game on the board
+    EXPECT_FALSE(play());
+    EXPECT_EQ(kx::diskerror, 1);
+    EXPECT_NE(testscreen::all().find("Load Error!"), std::string::npos);
+    EXPECT_EQ(panel(18), "BLACK move.");
+
+    h.type("vg1\r");          // load and show the replay: it waits on the first step
+    EXPECT_FALSE(play());
+    EXPECT_EQ(panel(18), "Hit SPACE/ESC..");
+    EXPECT_EQ(panel(20), ":D3");
+    testscreen::removeall(dir);
 }
 
 TEST_F(Loop, AKeyDuringAutoPlayStopsIt) {
