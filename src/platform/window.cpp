@@ -309,6 +309,7 @@ private:
     int ptrx_ = -1, ptry_ = -1;
 
     int held_ = 0;   // a keypad cursor code waiting to see if text follows
+    bool swallow_ = false;
     int buttons_ = 0, latched_ = 0;
     int mx_ = 0, my_ = 0;
     int lastwx_ = 0, lastwy_ = 0;
@@ -562,14 +563,25 @@ void Window::handle(const SDL_Event& e) {
             break;
         }
         Keycodes kc;
+        swallow_ = false;
         if (windowkey(k.scancode, k.sym, k.mod, kc)) {
-            if (kc.n == 2 && keypadcursor(k.scancode)) held_ = kc.code[1];
-            else send(kc);
+            if (kc.n == 2 && keypadcursor(k.scancode)) {
+                held_ = kc.code[1];
+            } else {
+                send(kc);
+                // A control key already gave its code; text that some
+                // systems send along with it would type the letter too.
+                swallow_ = kc.n == 1 && kc.code[0] < 32 && (k.mod & KMOD_CTRL);
+            }
         }
         break;
     }
     case SDL_TEXTINPUT: {
         held_ = 0;   // Num Lock is on: the digit comes as text
+        if (swallow_) {
+            swallow_ = false;
+            break;
+        }
         // UTF-8 characters to the PC's own codes; what it lacks is dropped.
         const auto* s = reinterpret_cast<const uint8_t*>(e.text.text);
         int len = static_cast<int>(std::strlen(e.text.text));

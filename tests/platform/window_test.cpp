@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
@@ -201,11 +204,17 @@ protected:
 TEST_F(Offscreen, EventsBecomeKeyCodes) {
     key(SDL_SCANCODE_F1, SDLK_F1);
     text("a");
-    key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
     text("\xc3\xa9");          // e acute: the PC's 82h
     text("\xe2\x82\xac");      // the euro sign: the PC has none
+    key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
     key(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    EXPECT_EQ(keys(), (std::vector<int>{0, 0x3B, 'a', 3, 0x82, 13}));
+    // Where the system also sends the letter of a Ctrl key as text, it is
+    // not typed a second time; the next key's text is.
+    key(SDL_SCANCODE_B, SDLK_b, KMOD_LCTRL);
+    text("b");
+    key(SDL_SCANCODE_C, SDLK_c);
+    text("c");
+    EXPECT_EQ(keys(), (std::vector<int>{0, 0x3B, 'a', 0x82, 3, 13, 2, 'c'}));
 }
 
 TEST_F(Offscreen, KeypadGivesDigitsWithNumLockAndCursorKeysWithout) {
@@ -249,6 +258,46 @@ TEST_F(Offscreen, ShowsEveryModeAndIdlesOnEvents) {
     int64_t t0 = backend->nowms();
     backend->pump(50);
     EXPECT_GE(backend->nowms() - t0, 40);
+}
+
+// The speaker through SDL's disk audio driver, which writes what would be
+// played to a file: a square wave at 1193182 / divisor Hz, then silence.
+TEST(WindowSound, ToneIsASquareWaveAtTheDivisorsFrequency) {
+    std::string file = std::string(KESTRIX_BUILD_DIR) + "/window_test_tone." + std::to_string(getpid()) + ".raw";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::string why;
+    pc::Backend* b = pc::openwindow(why);
+    ASSERT_NE(b, nullptr) << why;
+    b->tone(1193182 / 440);
+    SDL_Delay(600);
+    b->tone(0);
+    SDL_Delay(300);
+    b->shutdown();
+
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> samples(48000 * 2);
+    samples.resize(std::fread(samples.data(), sizeof(int16_t), samples.size(), f));
+    std::fclose(f);
+    std::remove(file.c_str());
+    ASSERT_GT(samples.size(), 4800u);
+    // Count rising edges over the loud part; the device ran at 48 kHz unless
+    // it said otherwise, which the disk driver does not.
+    size_t first = 0, last = 0, rises = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] <= 0 && samples[i] > 0) {
+            if (!rises) first = i;
+            last = i;
+            ++rises;
+        }
+    ASSERT_GT(rises, 100u);
+    double hz = (rises - 1) * 48000.0 / static_cast<double>(last - first);
+    EXPECT_NEAR(hz, 440.0, 2.0);
+    // Two levels only, and silence at the end.
+    for (size_t i = first; i < last; ++i) ASSERT_TRUE(samples[i] == samples[first] || samples[i] == -samples[first]);
+    EXPECT_EQ(samples.back(), 0);
 }
 
 TEST_F(Offscreen, TheCloseButtonEndsTheProgram) {
