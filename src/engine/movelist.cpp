@@ -15,9 +15,23 @@ void genmoves() {
     nmoves = 0;
     execmove = 0;
     const int16_t n = nsqrs;
+    const int16_t oc = static_cast<int16_t>(3 - ccolor);
+    const int bm = bmult;
+    int last = 0;          // list position of the last empty square
+    bool tested = false;   // whether the move test ran on it
     for (int i = 1; i <= n; ++i) {
         const int16_t p = sqrpos[i];
         if (board[p] != 0) continue;
+        last = i;
+        // Most empty squares touch no opponent piece: the move test would
+        // find nothing there, so it is not run.
+        const int16_t* b = board + p;
+        if (!((b[-1] == oc) | (b[1] == oc) | (b[-bm - 1] == oc) | (b[-bm] == oc) | (b[-bm + 1] == oc) |
+              (b[bm - 1] == oc) | (b[bm] == oc) | (b[bm + 1] == oc))) {
+            tested = false;
+            continue;
+        }
+        tested = true;
         tpos = p;
         cxpos = sqrx[i];
         cypos = sqry[i];
@@ -29,6 +43,14 @@ void genmoves() {
             mveval[k] = ceval;
             mvflip[k] = nflip;
         }
+    }
+    // Leave the move test's globals as a test of the last empty square
+    // would have left them.
+    if (last != 0 && !tested) {
+        tpos = sqrpos[last];
+        cxpos = sqrx[last];
+        cypos = sqry[last];
+        fevalpos();
     }
 }
 

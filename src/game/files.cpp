@@ -1,14 +1,240 @@
 #include "game/files.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/loop.h"
+#include "platform/pc.h"
+#include "rules/board.h"
+#include "rules/record.h"
+#include "ui/display.h"
+#include "ui/draw.h"
+#include "ui/text.h"
+
 namespace kx {
 
 int16_t diskerror = 0;
 
-void savegame() {}
-void loadgame() {}
-void fsavedata(const char*, const uint8_t*, int) {}
-void floaddata(const char*, uint8_t*, int) {}
-const char* checkgame(const uint8_t*, int) { return "not read"; }
-void installgame(const uint8_t*, int) {}
+namespace {
+
+constexpr int kNoteMax = 169;   // characters of the comment before its zero
+constexpr int kRingMax = (kMaxSize + 2) * (kMaxSize + 2);
+// Header, the longest record, trailer, reserved words, the largest position
+// and the comment.
+constexpr int kSaveBuffer = 2 * (1 + (kRecordSize - 1) + 7 + (kRingMax + 1) + 1) + kNoteMax + 1;
+
+uint8_t savebuf[kSaveBuffer];
+uint8_t loadbuf[kFileBuffer];
+
+char destname[PATH_MAX];
+char tempname[PATH_MAX + 16];
+
+// Little-endian word i of an image; bytes past the end read as zero, as in
+// the cleared load buffer.
+int16_t word(const uint8_t* buf, int len, int i) {
+    const int o = 2 * i;
+    const int lo = o < len ? buf[o] : 0;
+    const int hi = o + 1 < len ? buf[o + 1] : 0;
+    return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+int clamplen(int len) {
+    if (len < 0) return 0;
+    return len > kFileBuffer ? kFileBuffer : len;
+}
+
+bool writeall(int handle, const uint8_t* buf, int len) {
+    int done = 0;
+    while (done < len) {
+        const int w = pc::dos_write(handle, buf + done, len - done);
+        if (w <= 0) return false;
+        done += w;
+    }
+    return true;
+}
+
+// A free name beside dest for the new file.
+bool picktemp(const char* dest) {
+    for (int k = 0; k < 10; ++k) {
+        const int r = std::snprintf(tempname, sizeof tempname, "%s.kx%d~", dest, k);
+        if (r < 0 || r >= static_cast<int>(sizeof tempname)) return false;
+        struct stat st;
+        if (lstat(tempname, &st) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void fsavedata(const char* name, const uint8_t* buf, int len) {
+    diskerror = 1;
+    if (name == nullptr || name[0] == 0 || len < 0) return;
+
+    // Only into plain files: a folder is no file, and a device (a terminal,
+    // a disk) must neither be replaced by the new file nor written into.
+    struct stat st;
+    const bool exists = stat(name, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return;
+
+    // Through a link the file it names is replaced, not the link.
+    const char* dest = name;
+    if (exists && realpath(name, destname) != nullptr) dest = destname;
+    if (!picktemp(dest)) return;
+
+    const int h = pc::dos_create(tempname);
+    if (h < 0) return;
+    const bool written = writeall(h, buf, len);
+    const bool closed = pc::dos_close(h) == 0;
+    if (!written || !closed) {
+        pc::dos_delete(tempname);
+        return;
+    }
+    if (exists) chmod(tempname, st.st_mode & 07777);
+    if (pc::dos_rename(tempname, dest) != 0) {
+        pc::dos_delete(tempname);
+        return;
+    }
+    diskerror = 0;
+}
+
+int floaddata(const char* name, uint8_t* buf, int len) {
+    diskerror = 1;
+    if (name == nullptr || name[0] == 0) return 0;
+    // Only plain files: a folder cannot be read and a pipe could wait forever.
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    const int h = pc::dos_open(name);
+    if (h < 0) return 0;
+    int total = 0;
+    while (total < len) {
+        const int r = pc::dos_read(h, buf + total, len - total);
+        if (r < 0) {
+            pc::dos_close(h);
+            return 0;
+        }
+        if (r == 0) break;
+        total += r;
+    }
+    pc::dos_close(h);
+    diskerror = 0;
+    return total;
+}
+
+const char* checkgame(const uint8_t* buf, int len) {
+    len = clamplen(len);
+    const int w0 = word(buf, len, 0);
+    if (w0 < 5000 || w0 > 6000) return "not a game file";
+    const int n = w0 - 5000;
+    if (2 * (n + 6) > len) return "file ends before the board size";
+    const int bx = word(buf, len, n + 1);
+    if (bx < 4 || bx > kMaxSize) return "board size out of range";
+    if (word(buf, len, n + 2) != bx) return "board not square";
+    const int shape = word(buf, len, n + 3);
+    if (shape < 0 || shape > 15) return "corner shape out of range";
+    for (int i = 1; i <= n; ++i) {
+        const int e = word(buf, len, i);
+        const int colour = e / 1024;
+        if (e < 0 || (colour != 1 && colour != 2)) return "bad colour in the record";
+        const int x = e & 31, y = (e >> 5) & 31;
+        const bool pass = x == 0 && y == 0;
+        if (!pass && (x < 1 || x > bx || y < 1 || y > bx)) return "move off the board";
+    }
+    if (word(buf, len, n + 4) != 0) return nullptr;
+
+    const int ic = word(buf, len, n + 5);
+    if (ic != 1 && ic != 2) return "bad side to move";
+    const int stride = bx + 2;
+    const int b = stride * stride;
+    if (2 * (n + 9 + b) > len) return "file ends inside the position";
+    for (int i = 0; i <= b; ++i) {
+        const int code = word(buf, len, n + 8 + i);
+        if (code != 0 && code != 1 && code != 2 && code != -4) return "bad square code";
+        const int x = i % stride, y = i / stride;
+        const bool ring = i < b && (x == 0 || y == 0 || x == stride - 1 || y == stride - 1);
+        if (ring && code != -4) return "border square not removed";
+    }
+    return nullptr;
+}
+
+void installgame(const uint8_t* buf, int len) {
+    if (checkgame(buf, len) != nullptr) return;
+    len = clamplen(len);
+    const int n = word(buf, len, 0) - 5000;
+    boardx = word(buf, len, n + 1);
+    boardy = word(buf, len, n + 2);
+    bmult = static_cast<int16_t>(boardx + 2);
+    cornmode = word(buf, len, n + 3);
+    newboard();
+    ngame = static_cast<int16_t>(n);
+    for (int i = 1; i <= n; ++i) mgame[i] = word(buf, len, i);
+    fullgame = word(buf, len, n + 4) != 0 ? 1 : 0;
+    int note = 2 * (n + 10);
+    if (!fullgame) {
+        const int b = bmult * bmult;
+        initcolor = word(buf, len, n + 5);
+        for (int i = 0; i <= b; ++i) board[i] = initbrd[i] = word(buf, len, n + 8 + i);
+        note += 2 * b;
+    }
+    int k = 0;
+    while (k < kNoteMax && note + k < len && buf[note + k] != 0) {
+        gamenote[k] = static_cast<char>(buf[note + k]);
+        ++k;
+    }
+    gamenote[k] = 0;
+    replaygame(0);
+}
+
+void savegame() {
+    int n = ngame;
+    if (n < 0) n = 0;
+    if (n > kRecordSize - 1) n = kRecordSize - 1;
+    int pos = 0;
+    auto put = [&pos](int v) {
+        savebuf[pos++] = static_cast<uint8_t>(v & 0xFF);
+        savebuf[pos++] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    put(n + 5000);
+    for (int i = 1; i <= n; ++i) put(mgame[i]);
+    put(boardx);
+    put(boardy);
+    put(cornmode);
+    put(fullgame ? 1 : 0);
+    put(initcolor);
+    put(0);
+    put(0);
+    if (!fullgame) {
+        const int b = (boardx + 2) * (boardx + 2);
+        for (int i = 0; i <= b; ++i) put(initbrd[i]);
+        put(0);
+    } else {
+        put(0);
+        put(0);
+    }
+    for (int k = 0; k < kNoteMax && gamenote[k] != 0; ++k) savebuf[pos++] = static_cast<uint8_t>(gamenote[k]);
+    savebuf[pos++] = 0;
+    fsavedata(gin, savebuf, pos);
+    if (diskerror) prints("Save Error!\n");
+}
+
+void loadgame() {
+    std::memset(loadbuf, 0, sizeof loadbuf);
+    const int len = floaddata(gin, loadbuf, kFileBuffer);
+    if (diskerror) {
+        prints("Load Error!\n");
+        return;
+    }
+    // Not a game file, or one whose fields are out of range: the current
+    // game stays as it was, without a message.
+    if (checkgame(loadbuf, len) != nullptr) return;
+    installgame(loadbuf, len);
+    clrvdu();
+    initsprites(0);
+    pxpos = pypos = 1;
+    drawboard();
+}
 
 }  // namespace kx

@@ -4,14 +4,19 @@
 
 namespace kx {
 
-constexpr int kFileBuffer = 3998;
+constexpr int kFileBuffer = 3998;   // a load reads at most this many bytes
 
 extern int16_t diskerror;
 
 void savegame();
 void loadgame();
+// Writes the bytes to a new file beside the old one and moves it into place
+// only when all of it is written, so a failed save leaves the old file as it
+// was. diskerror = 1 on any failure.
 void fsavedata(const char* name, const uint8_t* buf, int len);
-void floaddata(const char* name, uint8_t* buf, int len);
+// Reads at most len bytes; returns the number read. diskerror = 1 when the
+// file cannot be opened or read (a folder, a device, a missing file).
+int floaddata(const char* name, uint8_t* buf, int len);
 
 // A game file image as read (at most kFileBuffer bytes, the rest zero):
 // nullptr when the game would install it, otherwise a short reason.

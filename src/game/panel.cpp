@@ -25,6 +25,20 @@ static void swapsquares(int a, int b) {
     sqrpos[b] = p;
 }
 
+static int numlen(int32_t v) {
+    int n = v < 0 ? 2 : 1;
+    for (int64_t a = v < 0 ? -int64_t{v} : v; a >= 10; a /= 10) ++n;
+    return n;
+}
+
+// Spaces after a number written over in place, at least `least` of them and
+// enough to fill `width` cells: a value shorter by several digits than the
+// one shown before (the IQ wrapping from 145 to 0, the counts after an undo)
+// leaves nothing of it.
+static void pad(int written, int least, int width) {
+    for (int i = 0; i < least || written + i < width; ++i) printc(' ');
+}
+
 void countpieces() {
     int white = 0, black = 0, n = 0;
     for (int y = 1; y <= boardy; ++y)
@@ -56,17 +70,18 @@ void countpieces() {
     getpal(10);
     gotoxy(60, 11);
     printsi("IQ:", iqcutoff);
-    prints(" ");
+    pad(3 + numlen(iqcutoff), 1, 10);
     gotoxy(60, 12);
     prints("Time:");
     printl(timepermove);
-    prints(" (+/-)  ");
+    prints(" (+/-)");
+    pad(11 + numlen(timepermove), 2, 19);
     gotoxy(60, 14);
     printsi("# White:", nwhite);
-    prints(" ");
+    pad(8 + numlen(nwhite), 1, 12);
     gotoxy(60, 16);
     printsi("# Black:", nblack);
-    prints(" ");
+    pad(8 + numlen(nblack), 1, 12);
     printside("F1  for SHOW/PASS.", 22);
     printside("F10 for HELP.", 23);
     getpal(11);

@@ -122,7 +122,6 @@ void flushline() {
 void printer(uint8_t c) {
     decide();
     lastchar = nowms();
-    if (c == '\r') return;
     line.push_back(static_cast<char>(c));
     if (c == '\n' || line.size() >= 4096) flushline();
 }

@@ -95,7 +95,7 @@ void fevalpos() {
     opcolor = oc;
 
     int legal = 0, flips = 0, ev = poseval[t], last = cdir;
-    auto scan = [&](int d) {
+    auto scan = [&](int d) __attribute__((always_inline)) {
         if (board[t + d] != oc) return;
         last = d;
         int sum = 0;
@@ -138,7 +138,7 @@ void qevalpos() {
     opcolor = oc;
 
     int legal = 0, flips = 0, last = cdir;
-    auto scan = [&](int d) {
+    auto scan = [&](int d) __attribute__((always_inline)) {
         if (board[t + d] != oc) return;
         last = d;
         const int n = qline(t, d, oc, cc);

@@ -36,3 +36,4 @@ void replayall(const char* name, Target target) {
 }  // namespace
 
 TEST(FuzzInputs, GameFiles) { replayall("gamefile", fuzz::gamefile); }
+TEST(FuzzInputs, TerminalKeys) { replayall("keys", fuzz::keys); }

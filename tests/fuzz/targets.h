@@ -12,6 +12,7 @@
 #include "game/computer.h"
 #include "game/files.h"
 #include "game/panel.h"
+#include "platform/keydecode.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/record.h"
@@ -83,6 +84,33 @@ inline int gamefile(const uint8_t* data, size_t size) {
         kx::timepermove = 0;
         kx::iqcutoff = 0;
         kx::execcomp();
+    }
+    return 0;
+}
+
+// Bytes from a terminal, decoded the way the terminal backend reads them:
+// key after key, asking again without `more` when a sequence may go on.
+// Every call must take a sane number of bytes and give a key in the PC form.
+inline int keys(const uint8_t* data, size_t size) {
+    const int len = static_cast<int>(size);
+    int pos = 0;
+    while (pos < len) {
+        pc::Keycodes out{};
+        int took = pc::keydecode(data + pos, len - pos, true, out);
+        if (took == 0) took = pc::keydecode(data + pos, len - pos, false, out);
+        if (took < 1 || took > len - pos) broken("bytes taken");
+        if (out.n < 0 || out.n > 2) broken("key length");
+        if (out.n == 2 && out.code[0] != 0) broken("extended key without its 0");
+        pos += took;
+    }
+    // ncurses key numbers and code points from the same bytes.
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        uint32_t v;
+        std::memcpy(&v, data + i, 4);
+        pc::Keycodes out{};
+        if (pc::cursekey(static_cast<int>(v & 0xFFFF), out) && (out.n < 1 || out.n > 2)) broken("curses key");
+        const int c = pc::fromunicode(v);
+        if (c < -1 || c > 255) broken("character code");
     }
     return 0;
 }

@@ -108,7 +108,7 @@ TEST_F(Folder, PrinterWithoutSpoolerAppendsToAFileHere) {
     EXPECT_EQ(pc::printerdest(), dir + "/kestrix-printer.txt");
     for (char c : std::string("Move 1\n\rD3,  C5\n\r")) pc::printer(static_cast<uint8_t>(c));
     pc::printerclose();
-    EXPECT_EQ(slurp("kestrix-printer.txt"), "earlier\nMove 1\nD3,  C5\n");
+    EXPECT_EQ(slurp("kestrix-printer.txt"), "earlier\nMove 1\n\rD3,  C5\n\r");
 }
 
 TEST_F(Folder, PrinterFeedsLprWhenItIsOnThePath) {
@@ -124,11 +124,11 @@ TEST_F(Folder, PrinterFeedsLprWhenItIsOnThePath) {
     for (char c : std::string("A1\n\rB2\n\r")) pc::printer(static_cast<uint8_t>(c));
     pc::printerclose();
     std::string got;
-    for (int i = 0; i < 200 && got.size() < 6; ++i) {
+    for (int i = 0; i < 200 && got.size() < 8; ++i) {
         usleep(10000);
         got = slurp("spooled");
     }
-    EXPECT_EQ(got, "A1\nB2\n");
+    EXPECT_EQ(got, "A1\n\rB2\n\r");
     EXPECT_EQ(access("kestrix-printer.txt", F_OK), -1);
 }
 
@@ -146,11 +146,11 @@ TEST_F(Folder, AnIdlePrinterHandsItsJobOver) {
     for (char c : std::string("C4\n\r")) pc::printer(static_cast<uint8_t>(c));
     while (h.now() < 1500) pc::getkey();
     std::string got;
-    for (int i = 0; i < 200 && got.size() < 7; ++i) {
+    for (int i = 0; i < 200 && got.size() < 8; ++i) {
         usleep(10000);
         got = slurp("spooled");
     }
-    EXPECT_EQ(got, "C4\nEND\n");
+    EXPECT_EQ(got, "C4\n\rEND\n");
 }
 
 }  // namespace

@@ -119,7 +119,9 @@ TEST(Screens, HitspaceWaitsForTheSpaceBarAlone) {
     h.type("ab\033\r q");
     kx::gotoxy(6, 22);
     kx::hitspace();
-    EXPECT_EQ(pc::textrow(21), std::string(25, ' ') + "Hit SPACE to Continue." + std::string(33, ' '));
+    std::string want(80, ' ');
+    want.replace(25, 22, "Hit SPACE to Continue.");
+    EXPECT_EQ(pc::textrow(21), want);
     // Everything up to the space is consumed; what follows is still to come.
     int k = 0;
     while (!(k = kx::getkey())) {

@@ -89,7 +89,7 @@ TEST_F(Screen, PrinterOutputIsCountedButNotShown) {
     std::ifstream in(std::string(tmpl) + "/kestrix-printer.txt");
     std::stringstream ss;
     ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "A1\n-42");
+    EXPECT_EQ(ss.str(), "A1\n\r-42");
     ASSERT_EQ(chdir("/"), 0);
     std::string cmd = std::string("rm -rf ") + tmpl;
     (void)std::system(cmd.c_str());

@@ -1,0 +1,41 @@
+// Reading and splitting Go Text Protocol command lines. Pure functions over
+// bytes, no game state, so that they can be driven by anything (a fuzzer too).
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+// The longest command line taken, LF included. Real commands are a few dozen
+// bytes; anything longer is not a controller talking to us.
+constexpr std::size_t kGtpMaxLine = 4096;
+
+enum class GtpSplit {
+    Line,      // a whole line: its length (without the LF) in len, LF at buf[len]
+    Partial,   // no LF yet and room for more: read on
+    TooLong,   // no LF within kGtpMaxLine bytes
+};
+
+// Looks for the end of the first line of buf.
+GtpSplit gtpsplit(std::string_view buf, std::size_t& len);
+
+struct GtpCommand {
+    std::string id;                 // digits as sent, empty when none
+    std::string name;               // as sent (commands are case sensitive)
+    std::vector<std::string> args;
+};
+
+enum class GtpLine {
+    Command,   // cmd is filled in
+    Blank,     // empty, white space or a comment only: no response is due
+    Junk,      // NUL bytes or bytes that are not UTF-8 text: not a controller
+};
+
+// Preprocesses one line (without its LF) as the protocol asks: control
+// characters other than HT dropped, HT made a space, '#' starts a comment,
+// then splits it into an optional numeric id, the command and its arguments.
+GtpLine gtpparse(std::string_view line, GtpCommand& cmd);
+
+}  // namespace kx

@@ -1,0 +1,39 @@
+#include "platform/signals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace pc {
+
+namespace {
+
+void (*restorer)() = nullptr;
+volatile sig_atomic_t restoring = 0;
+
+void onsignal(int sig) {
+    if (!restoring) {
+        restoring = 1;
+        if (restorer) restorer();
+    }
+    // The handler was reset on entry: this raise ends the program the way
+    // the signal would have (status, core dump).
+    raise(sig);
+}
+
+}  // namespace
+
+void catchsignals(void (*restore)()) {
+    restorer = restore;
+    struct sigaction sa {};
+    sa.sa_handler = onsignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(sig, &sa, nullptr);
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGPIPE, &ign, nullptr);
+}
+
+}  // namespace pc

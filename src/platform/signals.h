@@ -1,0 +1,14 @@
+// Leaving the machine as found when a signal ends the program.
+#pragma once
+
+namespace pc {
+
+// Installs handlers for the signals that end the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) and for crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT): each calls restore (which must be async-signal-safe; nullptr for
+// none) once and then dies of the same signal as it would have. SIGPIPE is
+// ignored, so that a vanished reader (a print spooler) fails a write rather
+// than ending the game.
+void catchsignals(void (*restore)());
+
+}  // namespace pc

@@ -1,0 +1,399 @@
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/keydecode.h"
+#include "platform/signals.h"
+
+namespace pc {
+
+int cursescolour(int c, int colours) {
+    // PC order is blue, green, red in the bits; curses has red, green, blue.
+    static const int order[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                 COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    int base = order[c & 7];
+    return (c & 8) && colours >= 16 ? base + 8 : base;
+}
+
+Cellstyle cellstyle(uint8_t attr, int colours, int pairs) {
+    int fg = attr & 15, bg = attr >> 4;
+    Cellstyle s{0, false, false};
+    // Pair numbers are arranged so that light grey on black, the most usual
+    // cell, is pair 0, the terminal's own.
+    if (colours >= 16 && pairs >= 256) {
+        s.pair = (fg ^ 7) + bg * 16;
+    } else if (colours >= 8 && pairs >= 64) {
+        s.pair = ((fg & 7) ^ 7) + (bg & 7) * 8;
+        s.bold = (fg & 8) != 0;
+    } else {
+        s.bold = (fg & 8) != 0;
+        s.reverse = (bg & 7) != 0;
+    }
+    return s;
+}
+
+namespace {
+
+// ---------------------------------------------------------------- restoring
+// Kept apart from the ncurses state so a signal handler can put the
+// terminal back with nothing but write and tcsetattr.
+int ttyfd = -1;
+struct termios found;
+char undo[512];
+size_t undolen = 0;
+volatile sig_atomic_t taken = 0;
+
+void restoreterminal() {
+    if (!taken) return;
+    taken = 0;
+    if (undolen) {
+        ssize_t r = write(ttyfd, undo, undolen);
+        (void)r;
+    }
+    tcsetattr(ttyfd, TCSAFLUSH, &found);
+}
+
+void addundo(const char* cap) {
+    char* s = tigetstr(cap);
+    if (!s || s == reinterpret_cast<char*>(-1)) return;
+    size_t n = std::strlen(s);
+    if (undolen + n >= sizeof undo) return;
+    std::memcpy(undo + undolen, s, n);
+    undolen += n;
+}
+
+// A character of the PC set on a terminal that cannot show Unicode: the
+// line-drawing set where it has one, a question mark where nothing fits.
+const cchar_t* linechar(char16_t w) {
+    switch (w) {
+    case 0x2502: case 0x2551: return WACS_VLINE;
+    case 0x2500: case 0x2550: return WACS_HLINE;
+    case 0x250C: case 0x2554: case 0x2553: case 0x2552: return WACS_ULCORNER;
+    case 0x2510: case 0x2557: case 0x2556: case 0x2555: return WACS_URCORNER;
+    case 0x2514: case 0x255A: case 0x2559: case 0x2558: return WACS_LLCORNER;
+    case 0x2518: case 0x255D: case 0x255C: case 0x255B: return WACS_LRCORNER;
+    case 0x251C: case 0x2560: case 0x255E: case 0x255F: return WACS_LTEE;
+    case 0x2524: case 0x2563: case 0x2561: case 0x2562: return WACS_RTEE;
+    case 0x252C: case 0x2566: case 0x2564: case 0x2565: return WACS_TTEE;
+    case 0x2534: case 0x2569: case 0x2567: case 0x2568: return WACS_BTEE;
+    case 0x253C: case 0x256C: case 0x256A: case 0x256B: return WACS_PLUS;
+    case 0x2591: case 0x2592: case 0x2593: return WACS_CKBOARD;
+    case 0x2588: case 0x2584: case 0x258C: case 0x2590: case 0x2580: case 0x25A0: return WACS_BLOCK;
+    case 0x2022: case 0x2219: case 0x00B7: return WACS_BULLET;
+    case 0x00B0: return WACS_DEGREE;
+    case 0x00B1: return WACS_PLMINUS;
+    case 0x2264: return WACS_LEQUAL;
+    case 0x2265: return WACS_GEQUAL;
+    case 0x03C0: return WACS_PI;
+    case 0x00A3: return WACS_STERLING;
+    case 0x2191: case 0x25B2: return WACS_UARROW;
+    case 0x2193: case 0x25BC: return WACS_DARROW;
+    case 0x2192: case 0x25BA: return WACS_RARROW;
+    case 0x2190: case 0x25C4: return WACS_LARROW;
+    case 0x25C6: case 0x2666: return WACS_DIAMOND;
+    default: return nullptr;
+    }
+}
+
+enum class Shown { nothing, text, toosmall, graphics };
+
+class Terminal final : public Backend {
+public:
+    bool open(std::string& why);
+    void present() override;
+    void pump(int timeoutms) override;
+    int64_t nowms() override;
+    void tone(int) override {}
+    void mousestate(int& buttons, int& x, int& y) override { buttons = x = y = 0; }
+    bool haspointer() override { return false; }
+    bool hasgraphics() override { return false; }
+    void shutdown() override;
+
+private:
+    void message(const char* text);
+    void putcell(int row, int col, uint8_t ch, uint8_t attr);
+    void take(int ch);
+    void decode(bool more);
+    void push(const Keycodes& kc);
+
+    SCREEN* screen_ = nullptr;
+    bool utf8_ = false;
+    int colours_ = 0, pairs_ = 0;
+    Shown shown_ = Shown::nothing;
+    int shadow_[2000];
+    int offx_ = 0, offy_ = 0;
+    int curcol_ = -1, currow_ = -1;
+    uint8_t pending_[64];
+    int npending_ = 0;
+};
+
+void leaveatexit() { restoreterminal(); }
+
+bool Terminal::open(std::string& why) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        why = "the terminal display needs a terminal on standard input and output";
+        return false;
+    }
+    ttyfd = STDOUT_FILENO;
+    if (tcgetattr(ttyfd, &found) != 0) {
+        why = "cannot read the terminal's settings";
+        return false;
+    }
+    std::setlocale(LC_CTYPE, "");
+    const char* cs = nl_langinfo(CODESET);
+    utf8_ = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+
+    // Our handlers first: ncurses then leaves SIGINT and SIGTERM to us and
+    // only takes SIGWINCH (for KEY_RESIZE) and SIGTSTP.
+    catchsignals(restoreterminal);
+    static bool once = false;
+    if (!once) { std::atexit(leaveatexit); once = true; }
+
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) {
+        why = "TERM is not set, so the terminal's type is unknown";
+        return false;
+    }
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+        why = std::string("the terminal type '") + term + "' is unknown";
+        return false;
+    }
+    set_term(screen_);
+    // A terminal that cannot place its cursor (TERM=dumb) would only scroll
+    // a mess of text.
+    char* cup = tigetstr("cup");
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        tcsetattr(ttyfd, TCSAFLUSH, &found);
+        why = std::string("the terminal type '") + term + "' cannot place the cursor";
+        return false;
+    }
+    taken = 1;
+    undolen = 0;
+    addundo("sgr0");
+    addundo("cnorm");
+    addundo("rmkx");
+    addundo("rmcup");
+
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(30);
+    leaveok(stdscr, FALSE);
+
+    if (has_colors() && start_color() == OK) {
+        colours_ = COLORS;
+        pairs_ = COLOR_PAIRS;
+        // One pair for each colour pair an attribute can ask for, numbered
+        // as cellstyle numbers them; the bright half, where bold stands in
+        // for it, shares the dark half's pair.
+        int n = colours_ >= 16 && pairs_ >= 256 ? 16 : (pairs_ >= 64 && colours_ >= 8 ? 8 : 0);
+        if (n) assume_default_colors(cursescolour(7, colours_), cursescolour(0, colours_));
+        for (int bg = 0; bg < n; ++bg)
+            for (int fg = 0; fg < n; ++fg) {
+                int pair = cellstyle(static_cast<uint8_t>(bg << 4 | fg), colours_, pairs_).pair;
+                if (pair != 0)
+                    init_pair(static_cast<short>(pair), static_cast<short>(cursescolour(fg, colours_)),
+                              static_cast<short>(cursescolour(bg, colours_)));
+            }
+    }
+    shown_ = Shown::nothing;
+    return true;
+}
+
+// A short message in the middle of the terminal: on one line, or where
+// that is too narrow on two, broken where the text has its '|'.
+void Terminal::message(const char* text) {
+    erase();
+    int w = COLS > 0 ? COLS : 1, h = LINES > 0 ? LINES : 1;
+    std::string all(text), lines[2];
+    size_t bar = all.find('|');
+    int n = 1;
+    if (bar == std::string::npos) {
+        lines[0] = all;
+    } else if (static_cast<int>(all.size()) <= w) {
+        lines[0] = all.substr(0, bar) + " " + all.substr(bar + 1);
+    } else {
+        lines[0] = all.substr(0, bar);
+        lines[1] = all.substr(bar + 1);
+        n = 2;
+    }
+    int top = h > n ? (h - n) / 2 : 0;
+    for (int i = 0; i < n && top + i < h; ++i) {
+        int len = static_cast<int>(lines[i].size());
+        mvaddnstr(top + i, len < w ? (w - len) / 2 : 0, lines[i].c_str(), w);
+    }
+    curs_set(0);
+    refresh();
+}
+
+void Terminal::putcell(int row, int col, uint8_t ch, uint8_t attr) {
+    Cellstyle s = cellstyle(attr, colours_, pairs_);
+    attr_t a = A_NORMAL;
+    if (s.bold) a |= A_BOLD;
+    if (s.reverse) a |= A_REVERSE;
+    short pair = static_cast<short>(s.pair);
+    char16_t u = ch == 0 ? u' ' : cp437[ch];
+    cchar_t cc;
+    wchar_t wch[CCHARW_MAX] = {0};
+    if (utf8_) {
+        wch[0] = static_cast<wchar_t>(u);
+        setcchar(&cc, wch, a, pair, nullptr);
+    } else if (u >= 0x20 && u < 0x7F) {
+        wch[0] = static_cast<wchar_t>(u);
+        setcchar(&cc, wch, a, pair, nullptr);
+    } else if (const cchar_t* line = linechar(u)) {
+        attr_t la = 0;
+        short lp = 0;
+        getcchar(line, wch, &la, &lp, nullptr);
+        setcchar(&cc, wch, la | a, pair, nullptr);
+    } else {
+        wch[0] = u == 0xA0 ? L' ' : L'?';
+        setcchar(&cc, wch, a, pair, nullptr);
+    }
+    mvadd_wch(offy_ + row, offx_ + col, &cc);
+}
+
+void Terminal::present() {
+    if (!screen_) return;
+    if (LINES < 25 || COLS < 80) {
+        if (shown_ != Shown::toosmall) message("Please make the terminal|at least 80 x 25");
+        shown_ = Shown::toosmall;
+        return;
+    }
+    if (videomode != 0x03) {
+        if (shown_ != Shown::graphics) message("This screen needs graphics:|the terminal shows text mode only.");
+        shown_ = Shown::graphics;
+        return;
+    }
+    bool any = false;
+    if (shown_ != Shown::text) {
+        erase();
+        for (int& c : shadow_) c = -1;
+        offx_ = (COLS - 80) / 2;
+        offy_ = (LINES - 25) / 2;
+        curcol_ = currow_ = -1;
+        shown_ = Shown::text;
+        any = true;
+    }
+    for (int i = 0; i < 2000; ++i) {
+        int v = b800[i * 2] | (b800[i * 2 + 1] << 8);
+        if (shadow_[i] == v) continue;
+        shadow_[i] = v;
+        putcell(i / 80, i % 80, b800[i * 2], b800[i * 2 + 1]);
+        any = true;
+    }
+    int col = 0, row = 0;
+    getcursor(col, row);
+    if (any || col != curcol_ || row != currow_) {
+        curcol_ = col;
+        currow_ = row;
+        if (col >= 0 && col < 80 && row >= 0 && row < 25) {
+            move(offy_ + row, offx_ + col);
+            curs_set(1);
+        } else {
+            curs_set(0);
+        }
+        refresh();
+    }
+}
+
+void Terminal::push(const Keycodes& kc) {
+    if (kc.n == 1) pushkey(kc.code[0]);
+    else if (kc.n == 2) pushext(kc.code[1]);
+}
+
+void Terminal::decode(bool more) {
+    while (npending_ > 0) {
+        Keycodes kc;
+        int used = keydecode(pending_, npending_, more, kc);
+        if (used <= 0) return;
+        if (used > npending_) used = npending_;
+        push(kc);
+        std::memmove(pending_, pending_ + used, static_cast<size_t>(npending_ - used));
+        npending_ -= used;
+    }
+}
+
+void Terminal::take(int ch) {
+    if (ch == KEY_RESIZE) {
+        decode(false);
+        shown_ = Shown::nothing;   // everything again, or the message
+        present();
+        return;
+    }
+    if (ch >= 0x100) {
+        decode(false);
+        Keycodes kc;
+        if (cursekey(ch, kc)) push(kc);
+        return;
+    }
+    if (ch < 0) return;
+    if (npending_ == static_cast<int>(sizeof pending_)) decode(false);
+    pending_[npending_++] = static_cast<uint8_t>(ch);
+}
+
+void Terminal::pump(int timeoutms) {
+    if (!screen_) return;
+    wtimeout(stdscr, timeoutms > 0 ? timeoutms : 0);
+    int ch = wgetch(stdscr);
+    if (ch == ERR) return;
+    wtimeout(stdscr, 0);
+    for (int n = 0; ch != ERR && n < 512; ++n) {
+        take(ch);
+        ch = wgetch(stdscr);
+    }
+    decode(true);
+    // An escape sequence cut in two by the terminal: give it a moment.
+    for (int n = 0; npending_ > 0 && n < 16; ++n) {
+        wtimeout(stdscr, 30);
+        ch = wgetch(stdscr);
+        if (ch == ERR) break;
+        take(ch);
+        decode(true);
+    }
+    decode(false);
+}
+
+int64_t Terminal::nowms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Terminal::shutdown() {
+    if (!screen_) return;
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    // endwin has done it; this also covers a terminal it could not reach.
+    if (taken) {
+        taken = 0;
+        tcsetattr(ttyfd, TCSAFLUSH, &found);
+    }
+}
+
+}  // namespace
+
+Backend* openterminal(std::string& why) {
+    static Terminal terminal;
+    if (!terminal.open(why)) return nullptr;
+    return &terminal;
+}
+
+}  // namespace pc

@@ -1,0 +1,32 @@
+// The terminal backend: text mode through ncurses, keys from the terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace pc {
+
+// Takes over the terminal on standard input and output (raw mode, the
+// alternate screen) until shutdown. Returns nullptr with the reason in `why`
+// when there is no usable terminal.
+Backend* openterminal(std::string& why);
+
+// The curses colour number of a PC colour (0 black, 1 blue, 2 green, 3 cyan,
+// 4 red, 5 magenta, 6 brown, 7 light grey, +8 bright) on a terminal with
+// `colours` colours: its bright half where there are 16, else the dark one.
+int cursescolour(int pc, int colours);
+
+// How one PC attribute byte is shown on a terminal with `colours` colours and
+// `pairs` colour pairs: the pair number (pair 0 is light grey on black), and
+// bold standing in for a bright foreground where there are fewer than 16
+// colours, reverse video standing in for colour where there is none.
+struct Cellstyle {
+    int pair;
+    bool bold;
+    bool reverse;
+};
+Cellstyle cellstyle(uint8_t attr, int colours, int pairs);
+
+}  // namespace pc

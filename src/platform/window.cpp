@@ -1,0 +1,692 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/signals.h"
+
+namespace pc {
+
+bool displaynamed() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// ---------------------------------------------------------------- picture
+
+// The text cursor: a steady underline in the colour of its cell, where the
+// BIOS would blink it.
+static void drawcursor(uint32_t* out) {
+    int col = 0, row = 0;
+    getcursor(col, row);
+    if (col < 0 || col >= 80 || row < 0 || row >= 25) return;
+    uint32_t fg = egargb(palreg[b800[(row * 80 + col) * 2 + 1] & 15]);
+    for (int y = 13; y < 15; ++y) std::fill_n(out + (row * 16 + y) * 640 + col * 8, 8, fg);
+}
+
+// The arrow: B border (black), W fill (white), blank transparent.
+static const char* const arrow[] = {
+    "B          ",
+    "BB         ",
+    "BWB        ",
+    "BWWB       ",
+    "BWWWB      ",
+    "BWWWWB     ",
+    "BWWWWWB    ",
+    "BWWWWWWB   ",
+    "BWWWWWWWB  ",
+    "BWWWWWWWWB ",
+    "BWWWWWBBBBB",
+    "BWWBWWB    ",
+    "BWB BWWB   ",
+    "BB  BWWB   ",
+    "B    BWWB  ",
+    "     BWWB  ",
+    "      BB   ",
+};
+
+void drawpointer(uint32_t* out, int height, int x, int y) {
+    for (int r = 0; r < static_cast<int>(sizeof arrow / sizeof arrow[0]); ++r)
+        for (int c = 0; arrow[r][c]; ++c) {
+            int px = x + c, py = y + r;
+            if (px < 0 || px >= 640 || py < 0 || py >= height) continue;
+            if (arrow[r][c] == 'B') out[py * 640 + px] = 0x000000;
+            else if (arrow[r][c] == 'W') out[py * 640 + px] = 0xFFFFFF;
+        }
+}
+
+Rect letterbox(int ow, int oh) {
+    Rect r{0, 0, ow, oh};
+    if (ow <= 0 || oh <= 0) return Rect{0, 0, 0, 0};
+    if (static_cast<int64_t>(ow) * 3 > static_cast<int64_t>(oh) * 4) {
+        r.w = oh * 4 / 3;
+        r.x = (ow - r.w) / 2;
+    } else {
+        r.h = ow * 3 / 4;
+        r.y = (oh - r.h) / 2;
+    }
+    return r;
+}
+
+void mousecoords(const Rect& dst, int mode, int px, int py, int& x, int& y) {
+    int h = mode == 0x10 ? 350 : 200;
+    if (dst.w <= 0 || dst.h <= 0) { x = y = 0; return; }
+    int64_t fx = static_cast<int64_t>(px - dst.x) * 640 / dst.w;
+    int64_t fy = static_cast<int64_t>(py - dst.y) * h / dst.h;
+    x = static_cast<int>(std::clamp<int64_t>(fx, 0, 639));
+    y = static_cast<int>(std::clamp<int64_t>(fy, 0, h - 1));
+    if (mode == 0x03) { x &= ~7; y &= ~7; }
+}
+
+// One axis of the scaler: for each output pixel the first source pixel it
+// covers and that pixel's share of it out of 256 (the rest goes to the next
+// one). Shrinking takes the nearest source pixel instead.
+static void scaleaxis(int src, int dst, std::vector<int>& first, std::vector<int>& share) {
+    first.resize(static_cast<size_t>(dst));
+    share.resize(static_cast<size_t>(dst));
+    for (int o = 0; o < dst; ++o) {
+        int64_t a = static_cast<int64_t>(o) * src, b = a + src;   // in 1/dst source pixels
+        int i0 = static_cast<int>(a / dst), i1 = static_cast<int>((b - 1) / dst);
+        if (dst < src) {
+            first[o] = static_cast<int>((a + b) / 2 / dst);
+            share[o] = 256;
+        } else if (i0 == i1 || i1 >= src) {
+            first[o] = std::min(i0, src - 1);
+            share[o] = 256;
+        } else {
+            first[o] = i0;
+            share[o] = static_cast<int>((static_cast<int64_t>(i0 + 1) * dst - a) * 256 / src);
+        }
+    }
+}
+
+static inline uint32_t mix(uint32_t p, uint32_t q, int w) {
+    if (w >= 256 || p == q) return p;
+    uint32_t rb = (((p & 0xFF00FF) * w + (q & 0xFF00FF) * (256 - w)) >> 8) & 0xFF00FF;
+    uint32_t g = (((p & 0x00FF00) * w + (q & 0x00FF00) * (256 - w)) >> 8) & 0x00FF00;
+    return rb | g;
+}
+
+namespace {
+
+// Scales in two passes, across each source row once and then down, and can
+// redo only the rows that changed.
+class Scaler {
+public:
+    void setup(int sw, int sh, int dw, int dh) {
+        if (sw == sw_ && sh == sh_ && dw == dw_ && dh == dh_) return;
+        sw_ = sw; sh_ = sh; dw_ = dw; dh_ = dh;
+        scaleaxis(sw, dw, xfirst_, xshare_);
+        scaleaxis(sh, dh, yfirst_, yshare_);
+        across_.resize(static_cast<size_t>(sh) * static_cast<size_t>(dw));
+    }
+    // Source rows r0..r1 across.
+    void across(const uint32_t* src, int r0, int r1) {
+        for (int y = r0; y <= r1; ++y) {
+            const uint32_t* in = src + static_cast<size_t>(y) * sw_;
+            uint32_t* out = across_.data() + static_cast<size_t>(y) * dw_;
+            for (int x = 0; x < dw_; ++x) {
+                int i = xfirst_[x];
+                out[x] = xshare_[x] >= 256 ? in[i] : mix(in[i], in[i + 1], xshare_[x]);
+            }
+        }
+    }
+    // Output rows y0..y1 down, into rows `pitch` pixels apart.
+    void down(uint32_t* dst, size_t pitch, int y0, int y1) const {
+        for (int y = y0; y <= y1; ++y) {
+            const uint32_t* a = across_.data() + static_cast<size_t>(yfirst_[y]) * dw_;
+            uint32_t* out = dst + static_cast<size_t>(y) * pitch;
+            if (yshare_[y] >= 256) {
+                std::memcpy(out, a, sizeof(uint32_t) * static_cast<size_t>(dw_));
+            } else {
+                const uint32_t* b = a + dw_;
+                for (int x = 0; x < dw_; ++x) out[x] = mix(a[x], b[x], yshare_[y]);
+            }
+        }
+    }
+    // The output rows that show source rows r0..r1.
+    void outrows(int r0, int r1, int& y0, int& y1) const {
+        y0 = dh_;
+        y1 = -1;
+        for (int y = 0; y < dh_; ++y) {
+            int last = yfirst_[y] + (yshare_[y] < 256 ? 1 : 0);
+            if (last >= r0 && yfirst_[y] <= r1) {
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
+        }
+    }
+
+private:
+    int sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0;
+    std::vector<int> xfirst_, xshare_, yfirst_, yshare_;
+    std::vector<uint32_t> across_;
+};
+
+}  // namespace
+
+void scalepicture(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh) {
+    Scaler s;
+    s.setup(sw, sh, dw, dh);
+    s.across(src, 0, sh - 1);
+    s.down(dst, static_cast<size_t>(dw), 0, dh - 1);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool windowkey(int scancode, int32_t sym, uint16_t mod, Keycodes& out) {
+    auto plain = [&out](int c) { out.code[0] = static_cast<uint8_t>(c); out.code[1] = 0; out.n = 1; return true; };
+    auto ext = [&out](int s) { out.code[0] = 0; out.code[1] = static_cast<uint8_t>(s); out.n = 2; return true; };
+    out.n = 0;
+
+    // The keypad's digit keys give their cursor codes here; with Num Lock on
+    // the same press also brings text, which then wins (see Window::handle).
+    switch (scancode) {
+    case SDL_SCANCODE_KP_ENTER: return plain(13);
+    case SDL_SCANCODE_KP_7: return ext(0x47);
+    case SDL_SCANCODE_KP_8: return ext(0x48);
+    case SDL_SCANCODE_KP_9: return ext(0x49);
+    case SDL_SCANCODE_KP_4: return ext(0x4B);
+    case SDL_SCANCODE_KP_5: return ext(0x4C);
+    case SDL_SCANCODE_KP_6: return ext(0x4D);
+    case SDL_SCANCODE_KP_1: return ext(0x4F);
+    case SDL_SCANCODE_KP_2: return ext(0x50);
+    case SDL_SCANCODE_KP_3: return ext(0x51);
+    case SDL_SCANCODE_KP_0: return ext(0x52);
+    case SDL_SCANCODE_KP_PERIOD: return ext(0x53);
+    default: break;
+    }
+
+    // Ctrl with a letter gives its control code; AltGr (Ctrl and Alt) types text.
+    bool ctrl = (mod & KMOD_CTRL) != 0, alt = (mod & KMOD_ALT) != 0;
+    if (ctrl && !alt) {
+        if (sym >= 'a' && sym <= 'z') return plain(sym - 'a' + 1);
+        if (sym == '[') return plain(27);
+        if (sym == '\\') return plain(28);
+        if (sym == ']') return plain(29);
+    }
+
+    switch (sym) {
+    case SDLK_RETURN: return plain(13);
+    case SDLK_ESCAPE: return plain(27);
+    case SDLK_BACKSPACE: return plain(8);
+    case SDLK_TAB: return (mod & KMOD_SHIFT) ? ext(0x0F) : plain(9);
+    case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
+    case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
+        return ext(0x3B + (sym - SDLK_F1));
+    case SDLK_F11: return ext(0x85);
+    case SDLK_F12: return ext(0x86);
+    case SDLK_HOME: return ext(0x47);
+    case SDLK_UP: return ext(0x48);
+    case SDLK_PAGEUP: return ext(0x49);
+    case SDLK_LEFT: return ext(0x4B);
+    case SDLK_RIGHT: return ext(0x4D);
+    case SDLK_END: return ext(0x4F);
+    case SDLK_DOWN: return ext(0x50);
+    case SDLK_PAGEDOWN: return ext(0x51);
+    case SDLK_INSERT: return ext(0x52);
+    case SDLK_DELETE: return ext(0x53);
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- sound
+
+namespace {
+
+// The speaker: the audio thread reads the divisor, the game sets it.
+struct Speaker {
+    SDL_AudioDeviceID dev = 0;
+    int rate = 48000;
+    std::atomic<int> divisor{0};
+    double phase = 0;   // audio thread only
+};
+
+void speakerfill(void* userdata, Uint8* stream, int len) {
+    auto* s = static_cast<Speaker*>(userdata);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int n = len / 2;
+    int d = s->divisor.load(std::memory_order_relaxed);
+    double freq = d > 0 ? 1193182.0 / d : 0;
+    if (freq <= 0 || freq * 2 >= s->rate) {
+        std::memset(stream, 0, static_cast<size_t>(len));
+        return;
+    }
+    double step = freq / s->rate;
+    const int16_t level = 6000;
+    for (int i = 0; i < n; ++i) {
+        out[i] = s->phase < 0.5 ? level : static_cast<int16_t>(-level);
+        s->phase += step;
+        if (s->phase >= 1) s->phase -= 1;
+    }
+}
+
+// ---------------------------------------------------------------- window
+
+class Window final : public Backend {
+public:
+    bool open(std::string& why);
+    void present() override;
+    void pump(int timeoutms) override;
+    int64_t nowms() override;
+    void tone(int divisor) override;
+    void mousestate(int& buttons, int& x, int& y) override;
+    bool haspointer() override { return true; }
+    bool hasgraphics() override { return true; }
+    void shutdown() override;
+
+private:
+    void compose();
+    void draw();
+    void handle(const SDL_Event& e);
+    void pointerat(int wx, int wy);
+
+    SDL_Window* win_ = nullptr;
+    SDL_Surface* surface_ = nullptr;   // the one the last picture went to
+    Rect dst_{0, 0, 0, 0};             // where in it
+    bool dirty_ = true;                // the window needs showing again
+    bool stale_ = true;                // the picture changed since
+    Scaler scaler_;
+    std::vector<uint32_t> scaled_;     // for a window of another pixel format
+    uint32_t shown_[640 * 400];        // the picture last scaled
+    int shownheight_ = 0;
+
+    uint32_t base_[640 * 400];    // the emulated picture as last presented
+    uint32_t frame_[640 * 400];   // the same with the pointer on it
+    int height_ = 400;
+    int basemode_ = 0x03;
+    bool ptrshown_ = false;
+    int ptrx_ = -1, ptry_ = -1;
+
+    int held_ = 0;   // a keypad cursor code waiting to see if text follows
+    bool swallow_ = false;
+    int buttons_ = 0, latched_ = 0;
+    int mx_ = 0, my_ = 0;
+    int lastwx_ = 0, lastwy_ = 0;
+    bool syscursor_ = true;
+
+    Speaker speaker_;
+    bool audio_ = false;
+    int64_t silentsince_ = 0;
+    bool playing_ = false;
+};
+
+// Keeps the libraries' own complaints off stderr while they probe for
+// displays and sound devices that are not there: what matters comes back
+// through SDL_GetError, and the player's terminal stays clean.
+class Mute {
+public:
+    Mute() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~Mute() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    Mute(const Mute&) = delete;
+    Mute& operator=(const Mute&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+bool Window::open(std::string& why) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!displaynamed() && !(asked && *asked)) {
+        why = "no display is set ($DISPLAY, $WAYLAND_DISPLAY)";
+        return false;
+    }
+    int failed;
+    {
+        Mute mute;
+        failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (failed != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drawing into memory; that is no window for a player
+    // unless it was asked for by name (the tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        why = "no display could be reached";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    int scale = 1;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+        scale = std::max(1, std::min(bounds.w * 9 / 10 / 640, bounds.h * 9 / 10 / 480));
+    win_ = SDL_CreateWindow("KESTRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                            480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win_) {
+        why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(win_, 320, 240);
+    // The picture is scaled here and put straight into the window's own
+    // pixels, only the rows that changed: less work than any renderer, and
+    // no GPU-less OpenGL spinning up threads for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(win_)) {
+        why = SDL_GetError();
+        shutdown();
+        return false;
+    }
+    SDL_StartTextInput();
+
+    // Sound when there is an audio device; silence otherwise.
+    Mute mute;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 48000;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        want.callback = speakerfill;
+        want.userdata = &speaker_;
+        speaker_.dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (speaker_.dev != 0) {
+            speaker_.rate = have.freq;
+            audio_ = true;
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    catchsignals(nullptr);
+    dirty_ = true;
+    return true;
+}
+
+void Window::present() {
+    if (!win_) return;
+    int w = 640;
+    screensize(w, height_);
+    renderscreen(base_);
+    basemode_ = videomode;
+    if (basemode_ == 0x03) drawcursor(base_);
+    compose();
+    draw();
+}
+
+// The picture with the pointer where the driver shows one.
+void Window::compose() {
+    bool ptr = basemode_ != 0x03 && pointervisible();
+    ptrshown_ = ptr;
+    ptrx_ = mx_;
+    ptry_ = my_;
+    std::memcpy(frame_, base_, sizeof(uint32_t) * 640 * static_cast<size_t>(height_));
+    if (ptr) drawpointer(frame_, height_, ptrx_, ptry_);
+    stale_ = true;
+    // The system cursor stands in wherever the game shows no pointer.
+    if (syscursor_ == ptr) {
+        SDL_ShowCursor(ptr ? SDL_DISABLE : SDL_ENABLE);
+        syscursor_ = !ptr;
+    }
+}
+
+void Window::draw() {
+    dirty_ = false;
+    SDL_Surface* surf = SDL_GetWindowSurface(win_);
+    if (!surf || surf->w <= 0 || surf->h <= 0) return;
+    Rect d = letterbox(surf->w, surf->h);
+    if (d.w <= 0 || d.h <= 0) return;
+    bool whole = surf != surface_ || d.x != dst_.x || d.y != dst_.y || d.w != dst_.w || d.h != dst_.h ||
+                 height_ != shownheight_;
+    surface_ = surf;
+    dst_ = d;
+
+    // Which source rows changed since the last picture.
+    int r0 = 0, r1 = height_ - 1;
+    if (!whole) {
+        if (!stale_) {
+            SDL_UpdateWindowSurface(win_);   // shown again as it was
+            return;
+        }
+        while (r0 <= r1 && std::memcmp(frame_ + r0 * 640, shown_ + r0 * 640, 640 * 4) == 0) ++r0;
+        while (r1 >= r0 && std::memcmp(frame_ + r1 * 640, shown_ + r1 * 640, 640 * 4) == 0) --r1;
+        stale_ = false;
+        if (r0 > r1) return;
+    }
+    stale_ = false;
+    std::memcpy(shown_ + r0 * 640, frame_ + r0 * 640, sizeof(uint32_t) * 640 * static_cast<size_t>(r1 - r0 + 1));
+    shownheight_ = height_;
+
+    scaler_.setup(640, height_, d.w, d.h);
+    scaler_.across(frame_, r0, r1);
+    int y0 = 0, y1 = d.h - 1;
+    if (!whole) scaler_.outrows(r0, r1, y0, y1);
+    if (y0 > y1) return;
+
+    if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
+    if (whole) SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    auto* pixels = static_cast<uint8_t*>(surf->pixels);
+    uint32_t fmt = surf->format->format;
+    if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
+        auto* at = reinterpret_cast<uint32_t*>(pixels + d.y * surf->pitch + d.x * 4);
+        scaler_.down(at, static_cast<size_t>(surf->pitch / 4), y0, y1);
+    } else {
+        scaled_.resize(static_cast<size_t>(d.w) * static_cast<size_t>(d.h));
+        scaler_.down(scaled_.data(), static_cast<size_t>(d.w), y0, y1);
+        SDL_ConvertPixels(d.w, y1 - y0 + 1, SDL_PIXELFORMAT_RGB888, scaled_.data() + static_cast<size_t>(y0) * d.w,
+                          d.w * 4, fmt, pixels + (d.y + y0) * surf->pitch + d.x * surf->format->BytesPerPixel,
+                          surf->pitch);
+    }
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (whole) {
+        SDL_UpdateWindowSurface(win_);
+    } else {
+        SDL_Rect r{d.x, d.y + y0, d.w, y1 - y0 + 1};
+        SDL_UpdateWindowSurfaceRects(win_, &r, 1);
+    }
+}
+
+void Window::pointerat(int wx, int wy) {
+    lastwx_ = wx;
+    lastwy_ = wy;
+    // Window points to output pixels (they differ on high-density screens).
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    if (surface_) {
+        ow = surface_->w;
+        oh = surface_->h;
+    } else {
+        SDL_GetWindowSizeInPixels(win_, &ow, &oh);
+    }
+    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * ow / ww) : wx;
+    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * oh / wh) : wy;
+    mousecoords(letterbox(ow, oh), videomode, px, py, mx_, my_);
+}
+
+// The keypad keys that are digits with Num Lock on and cursor keys without.
+static bool keypadcursor(int scancode) {
+    return (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) || scancode == SDL_SCANCODE_KP_PERIOD;
+}
+
+static void send(const Keycodes& kc) {
+    if (kc.n == 1) pushkey(kc.code[0]);
+    else if (kc.n == 2) pushext(kc.code[1]);
+}
+
+static int buttonbit(int b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+void Window::handle(const SDL_Event& e) {
+    if (held_ && e.type != SDL_TEXTINPUT) {
+        pushext(static_cast<uint8_t>(held_));
+        held_ = 0;
+    }
+    switch (e.type) {
+    case SDL_QUIT:
+        quit(0);
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit(0);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            dirty_ = true;
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& k = e.key.keysym;
+        if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT)) {
+            if (!e.key.repeat) {
+                bool full = (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                dirty_ = true;
+            }
+            break;
+        }
+        Keycodes kc;
+        swallow_ = false;
+        if (windowkey(k.scancode, k.sym, k.mod, kc)) {
+            if (kc.n == 2 && keypadcursor(k.scancode)) {
+                held_ = kc.code[1];
+            } else {
+                send(kc);
+                // A control key already gave its code; text that some
+                // systems send along with it would type the letter too.
+                swallow_ = kc.n == 1 && kc.code[0] < 32 && (k.mod & KMOD_CTRL);
+            }
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        held_ = 0;   // Num Lock is on: the digit comes as text
+        if (swallow_) {
+            swallow_ = false;
+            break;
+        }
+        // UTF-8 characters to the PC's own codes; what it lacks is dropped.
+        const auto* s = reinterpret_cast<const uint8_t*>(e.text.text);
+        int len = static_cast<int>(std::strlen(e.text.text));
+        for (int i = 0; i < len;) {
+            Keycodes kc;
+            int used = keydecode(s + i, len - i, false, kc);
+            if (used <= 0) break;
+            i += used;
+            if (kc.n == 1 && kc.code[0] >= 32 && kc.code[0] != 127) pushkey(kc.code[0]);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        pointerat(e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        pointerat(e.button.x, e.button.y);
+        buttons_ |= buttonbit(e.button.button);
+        latched_ |= buttonbit(e.button.button);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        pointerat(e.button.x, e.button.y);
+        buttons_ &= ~buttonbit(e.button.button);
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::pump(int timeoutms) {
+    if (!win_) return;
+    SDL_Event e;
+    bool got = timeoutms > 0 ? SDL_WaitEventTimeout(&e, timeoutms) != 0 : SDL_PollEvent(&e) != 0;
+    int n = 0;
+    while (got) {
+        handle(e);
+        if (++n >= 256) break;
+        got = SDL_PollEvent(&e) != 0;
+    }
+    if (held_) {
+        pushext(static_cast<uint8_t>(held_));
+        held_ = 0;
+    }
+    if (audio_ && playing_ && speaker_.divisor.load() == 0 && nowms() - silentsince_ > 2000) {
+        SDL_PauseAudioDevice(speaker_.dev, 1);
+        playing_ = false;
+    }
+    // Window events and pointer moves show at once; the picture itself is
+    // the platform's to present when it changes.
+    bool ptr = basemode_ != 0x03 && pointervisible();
+    if (ptr != ptrshown_ || (ptr && (mx_ != ptrx_ || my_ != ptry_))) {
+        compose();
+        dirty_ = true;
+    }
+    if (dirty_) draw();
+}
+
+int64_t Window::nowms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Window::tone(int divisor) {
+    if (!audio_) return;
+    if (divisor < 0) divisor = 0;
+    speaker_.divisor.store(divisor);
+    if (divisor == 0) {
+        silentsince_ = nowms();
+    } else if (!playing_) {
+        SDL_PauseAudioDevice(speaker_.dev, 0);
+        playing_ = true;
+    }
+}
+
+void Window::mousestate(int& buttons, int& x, int& y) {
+    // A click shorter than the time between two polls still counts once.
+    buttons = buttons_ | latched_;
+    latched_ = 0;
+    pointerat(lastwx_, lastwy_);   // the mode may have changed since the last move
+    x = mx_;
+    y = my_;
+}
+
+void Window::shutdown() {
+    if (speaker_.dev) {
+        SDL_CloseAudioDevice(speaker_.dev);
+        speaker_.dev = 0;
+        audio_ = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (win_) SDL_DestroyWindow(win_);
+    surface_ = nullptr;
+    if (win_) {
+        win_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+}
+
+}  // namespace
+
+Backend* openwindow(std::string& why) {
+    static Window window;
+    if (!window.open(why)) return nullptr;
+    return &window;
+}
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// The window backend: every video mode in one SDL window, keys, mouse, sound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/keydecode.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+// Whether a display is named in the environment ($DISPLAY, $WAYLAND_DISPLAY).
+bool displaynamed();
+
+// Opens the window (and the sound, when there is an audio device). Returns
+// nullptr with the reason in `why` when no window can be had.
+Backend* openwindow(std::string& why);
+
+// The arrow pointer with its tip at (x, y) on a picture of 640 x height
+// pixels (as renderscreen makes it), clipped to the picture.
+void drawpointer(uint32_t* out, int height, int x, int y);
+
+// Scales a picture of sw x sh pixels (0xRRGGBB) to dw x dh: each output
+// pixel is the average of the source pixels it covers, at most two a side
+// when enlarging, so pixels stay sharp and rows even at any size.
+void scalepicture(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh);
+
+// Where the picture goes in an output of ow x oh pixels: the largest 4:3
+// rectangle, centred.
+struct Rect { int x, y, w, h; };
+Rect letterbox(int ow, int oh);
+// A point of the output (in output pixels) as the mouse driver's coordinates
+// of the mode: 640 x 350 in mode 10h, 640 x 200 otherwise, text mode on the
+// 8 x 8 grid of its cells; clamped to the screen.
+void mousecoords(const Rect& dst, int mode, int px, int py, int& x, int& y);
+
+// The PC code of a key press the window sees (SDL scancode, keycode and
+// modifiers). False when the key gives nothing here: printable characters
+// come as text input instead.
+bool windowkey(int scancode, int32_t sym, uint16_t mod, Keycodes& out);
+
+}  // namespace pc

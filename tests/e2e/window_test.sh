@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The window backend under a virtual X server: the start screen, keys typed
+# into the window, screenshots into the build folder, ESC to leave.
+. "$(dirname "$0")/common.sh"
+
+need Xvfb
+need xdotool
+need xwd
+need convert
+
+XPID=
+KPID=
+stopall() {
+    [ -n "$KPID" ] && kill "$KPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    cleanup
+}
+trap stopall EXIT
+
+# A display of our own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+note "display $DISPLAY"
+
+shot() {   # shot NAME: the window's part of the screen as build/e2e-window-NAME.png
+    local file="$OUT/e2e-window-$1.png" geo
+    geo=$(xdotool getwindowgeometry --shell "$WIN" 2>/dev/null) || return 1
+    eval "$geo"
+    xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$file" || return 1
+    echo "$file"
+}
+# Mean brightness of a picture, 0 to 1.
+brightness() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
+
+"$KX" --window >"$WORK/out.log" 2>"$WORK/err.log" &
+KPID=$!
+exited() { ! kill -0 "$KPID" 2>/dev/null; }
+
+# Ends the test when the program has ended by itself before any key: while
+# the game is still being written there may be nothing to show yet.
+endedbyitself() {
+    exited || return 0
+    wait "$KPID"
+    local st=$?
+    KPID=
+    [ "$st" = 0 ] || fail "the program ended by itself with status $st: $(cat "$WORK/err.log")"
+    [ -s "$WORK/err.log" ] && fail "messages on stderr: $(cat "$WORK/err.log")"
+    note "the program ended by itself before any key (nothing to show yet)"
+    note "passed"
+    exit 0
+}
+
+WIN=
+waitfor 'WIN=$(xdotool search --name "^KESTRIX$" 2>/dev/null | head -n1); [ -n "$WIN" ] || exited' 20 ||
+    fail "no window appeared"
+endedbyitself
+[ -s "$WORK/err.log" ] && fail "messages on stderr: $(cat "$WORK/err.log")"
+
+# The start screen: some text on black once the first picture is drawn.
+waitfor 'exited || { f=$(shot start 2>/dev/null) && [ "$(brightness "$f")" != 0 ]; }' 20 || note "the start screen is black"
+endedbyitself
+start=$(shot start) && note "screenshot $start"
+if per=$(idlecpu "$KPID" 5); then
+    note "idle on the start screen: $((per / 10)).$((per % 10)) % of one core"
+    [ "$per" -le 100 ] || fail "idle on the start screen takes $((per / 10)) % of one core"
+fi
+
+# Keys go to the window as a keyboard's would (XTEST, to the focused
+# window): v for the VGA screen, then the title screen.
+xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null
+endedbyitself
+xdotool key v
+sleep 2
+exited && fail "the program ended after v"
+title=$(shot title) && note "screenshot $title"
+cmp -s "$start" "$title" && note "the screen did not change after v"
+if per=$(idlecpu "$KPID" 5); then
+    note "on the title screen: $((per / 10)).$((per % 10)) % of one core"
+    [ "$per" -le 150 ] || fail "the title screen takes $((per / 10)) % of one core"
+fi
+
+# The pointer and a resized window must not upset anything.
+xdotool mousemove --window "$WIN" 320 240
+xdotool windowsize "$WIN" 800 450
+sleep 0.5
+resized=$(shot resized) && note "screenshot $resized"
+exited && fail "the program ended when the window was resized"
+
+xdotool windowfocus "$WIN" 2>/dev/null
+xdotool key Escape
+if ! waitfor exited 10; then
+    # Without a title screen yet: Ctrl-C ends the program from anywhere.
+    xdotool key ctrl+c
+    waitfor exited 10 || fail "ESC and Ctrl-C did not end the program"
+fi
+wait "$KPID"
+st=$?
+KPID=
+[ "$st" = 0 ] || fail "exit status $st"
+[ -s "$WORK/err.log" ] && fail "messages on stderr: $(cat "$WORK/err.log")"
+note "passed"

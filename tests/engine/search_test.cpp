@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/endgame.h"
+#include "engine/movelist.h"
+#include "engine/root.h"
+#include "engine/search.h"
+#include "engine/timing.h"
+#include "eval/values.h"
+#include "game/panel.h"
+#include "game/start.h"
+#include "platform/pc.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "rules/record.h"
+
+using namespace kx;
+
+namespace {
+
+void startboard(int size, int shape = 0) {
+    boardx = boardy = static_cast<int16_t>(size);
+    bmult = static_cast<int16_t>(size + 2);
+    cornmode = static_cast<int16_t>(shape);
+    newboard();
+}
+
+int sq(int x, int y) { return y * bmult + x; }
+
+bool haslegal(int colour) {
+    const int16_t keep = ccolor;
+    ccolor = static_cast<int16_t>(colour);
+    bool any = false;
+    for (int y = 1; y <= boardy && !any; ++y)
+        for (int x = 1; x <= boardx && !any; ++x) {
+            if (board[sq(x, y)] != 0) continue;
+            tpos = static_cast<int16_t>(sq(x, y));
+            cxpos = static_cast<int16_t>(x);
+            cypos = static_cast<int16_t>(y);
+            execmove = 0;
+            fevalpos();
+            any = islegal != 0;
+        }
+    ccolor = keep;
+    return any;
+}
+
+// Plays random legal moves (passing when needed) until `empties` squares are
+// left or the game ends.
+void randomplay(std::mt19937& rng, int empties) {
+    for (;;) {
+        countpieces();
+        if (nsqrs <= empties) return;
+        std::vector<int> legal;
+        for (int i = 1; i <= nsqrs; ++i) {
+            tpos = sqrpos[i];
+            cxpos = sqrx[i];
+            cypos = sqry[i];
+            execmove = 0;
+            fevalpos();
+            if (islegal) legal.push_back(i);
+        }
+        if (legal.empty()) {
+            if (!haslegal(3 - ccolor)) return;
+            putpass();
+            ccolor = static_cast<int16_t>(3 - ccolor);
+            continue;
+        }
+        const int i = legal[rng() % legal.size()];
+        cxpos = sqrx[i];
+        cypos = sqry[i];
+        putpiece(sqrx[i], sqry[i], ccolor, 0);
+        ccolor = static_cast<int16_t>(3 - ccolor);
+    }
+}
+
+// The search state a computer move starts from, without the book, the
+// clock or the panel.
+void searchroot() {
+    mvx = xmvx;
+    mvy = xmvy;
+    mveval = xmveval;
+    mvflip = xmvflip;
+    mvstack = tboardstack;
+    aborted = zapiq = zapmove = doingshort = maxply = ccut = upscore = endsearch = 0;
+    cply = 1;
+    windowlo = -32000;
+    windowhi = 32000;
+    for (int i = 1; i <= 40; ++i) tbestxmove[i] = tbestymove[i] = 0;
+    std::memset(bestline, 0, sizeof bestline);
+    begbrd = static_cast<int16_t>(bmult + 1);
+    endbrd = static_cast<int16_t>(boardy * bmult + boardx + 1);
+    countpieces();
+    setalleval();
+    countpieces();
+    cwhite = nwhite;
+    cblack = nblack;
+    starttime = 0;
+    targettime = targetticks = endtarg = zapticks = 0;
+    iqwas = iqcutoff;
+    compmove();
+    iqcutoff = iqwas;
+}
+
+// Exact value by plain minimax over the whole tree, scored as the game does.
+int solve(int colour, bool passed) {
+    int best = colour == 1 ? -100000 : 100000;
+    bool moved = false;
+    for (int y = 1; y <= boardy; ++y)
+        for (int x = 1; x <= boardx; ++x) {
+            const int p = sq(x, y);
+            if (board[p] != 0) continue;
+            int16_t saved[1000];
+            std::memcpy(saved, board, sizeof saved);
+            ccolor = static_cast<int16_t>(colour);
+            tpos = static_cast<int16_t>(p);
+            cxpos = static_cast<int16_t>(x);
+            cypos = static_cast<int16_t>(y);
+            execmove = 1;
+            fevalpos();
+            if (!islegal) continue;
+            board[p] = static_cast<int16_t>(colour);
+            moved = true;
+            const int v = solve(3 - colour, false);
+            std::memcpy(board, saved, sizeof saved);
+            best = colour == 1 ? std::max(best, v) : std::min(best, v);
+        }
+    if (moved) return best;
+    int w = 0, b = 0, e = 0;
+    for (int y = 1; y <= boardy; ++y)
+        for (int x = 1; x <= boardx; ++x) {
+            w += board[sq(x, y)] == 1;
+            b += board[sq(x, y)] == 2;
+            e += board[sq(x, y)] == 0;
+        }
+    if (passed || e == 0) {
+        int v = w == b ? 0 : (w > b ? w - b + 20000 : w - b - 20000);
+        return losemode ? -v : v;
+    }
+    return solve(3 - colour, true);
+}
+
+}  // namespace
+
+TEST(MoveList, StartPositionListsBlacksFourMovesInSquareOrder) {
+    startboard(8);
+    randflag = 0;
+    countpieces();
+    setalleval();
+    ccolor = 2;
+    mvx = xmvx; mvy = xmvy; mveval = xmveval; mvflip = xmvflip;
+    genmoves();
+    ASSERT_EQ(nmoves, 4);
+    const int want[4][2] = {{4, 3}, {3, 4}, {6, 5}, {5, 6}};   // D3 C4 F5 E6
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(mvx[i + 1], want[i][0]);
+        EXPECT_EQ(mvy[i + 1], want[i][1]);
+        EXPECT_EQ(mveval[i + 1], 6);
+        EXPECT_EQ(mvflip[i + 1], 1);
+    }
+}
+
+TEST(MoveList, SelectionTakesTheBestForTheSideToMoveAndKeepsOrderOnTies) {
+    mvx = xmvx; mvy = xmvy; mveval = xmveval; mvflip = xmvflip;
+    nmoves = 4;
+    const int16_t scores[5] = {0, 3, 9, 9, -5};
+    for (int i = 1; i <= 4; ++i) {
+        mvx[i] = static_cast<int16_t>(i);
+        mvy[i] = 1;
+        mveval[i] = scores[i];
+        mvflip[i] = static_cast<int16_t>(10 + i);
+    }
+    ccolor = 1;
+    cmove = 1;
+    picknextmove();
+    EXPECT_EQ(mvx[1], 2);          // the first of the two 9s
+    EXPECT_EQ(mvflip[1], 12);
+    EXPECT_EQ(mvx[2], 1);          // exchanged, all fields
+    cmove = 2;
+    ccolor = 2;
+    picknextmove();
+    EXPECT_EQ(mvx[2], 4);          // black takes the smallest
+    cmove = 4;
+    picknextmove();                // the last entry stays
+    EXPECT_EQ(mvx[4], 1);
+}
+
+TEST(MoveList, KillerBonusFavoursTheSideToMoveAndIgnoresAbsentMoves) {
+    mvx = xmvx; mvy = xmvy; mveval = xmveval; mvflip = xmvflip;
+    nmoves = 2;
+    mvx[1] = 3; mvy[1] = 4; mveval[1] = 0;
+    mvx[2] = 5; mvy[2] = 6; mveval[2] = 0;
+    killerx = 5; killery = 6;
+    ccolor = 2;
+    setkiller();
+    EXPECT_EQ(mveval[2], -20);
+    ccolor = 1;
+    setkiller();
+    EXPECT_EQ(mveval[2], 0);
+    killerx = 7;
+    setkiller();
+    EXPECT_EQ(mveval[1], 0);
+    EXPECT_EQ(mveval[2], 0);
+}
+
+TEST(Search, FinalValuesAndPlayToLose) {
+    struct Case { int w, b, lose, want; } cases[] = {
+        {32, 32, 0, 0}, {33, 31, 0, 20002}, {31, 33, 0, -20002}, {33, 31, 1, -20002}, {0, 5, 0, -20005},
+    };
+    for (const Case& c : cases) {
+        cwhite = static_cast<int16_t>(c.w);
+        cblack = static_cast<int16_t>(c.b);
+        losemode = static_cast<int16_t>(c.lose);
+        EXPECT_EQ(finalvalue(), c.want) << c.w << "-" << c.b << " lose " << c.lose;
+    }
+}
+
+TEST(Search, LeafValueAddsTheOpenBoardAndLowCountTerms) {
+    startboard(8);
+    countpieces();
+    setalleval();   // lowlimit 2 at the start
+    nempty = 64;
+    cply = 2;
+    iqcutoff = 10;
+    ccut = 11;
+    struct Case { int up, w, b, want; } cases[] = {
+        {5, 10, 12, 5 + 2 + 1},   // open board: black - white, then +1 for >= 0
+        {-4, 12, 10, -6},         // -4 - 2, negative: no +1
+        {0, 1, 20, 0 + 19 - 4 + 1},
+        {0, 0, 20, -20020},       // no white piece left: a finished game
+    };
+    for (const Case& c : cases) {
+        upscore = static_cast<int16_t>(c.up);
+        cwhite = static_cast<int16_t>(c.w);
+        cblack = static_cast<int16_t>(c.b);
+        compmove();
+        EXPECT_EQ(xeval, c.want) << c.up << " " << c.w << " " << c.b;
+    }
+}
+
+TEST(Search, RootWithoutMovesOrWithFullBoardRecordsNoMove) {
+    startboard(4, 3);   // only the four starting squares: full at once
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 50;
+    searchroot();
+    EXPECT_EQ(tbestxmove[1], 0);
+    EXPECT_EQ(xeval, 0);   // two against two
+
+    startboard(8);
+    for (int y = 1; y <= 8; ++y)
+        for (int x = 1; x <= 8; ++x) board[sq(x, y)] = 0;
+    board[sq(1, 1)] = 1;
+    board[sq(8, 8)] = 2;
+    ccolor = 2;
+    searchroot();
+    EXPECT_EQ(tbestxmove[1], 0);
+}
+
+TEST(Search, ExactSearchFindsTheMinimaxValueOfRandomEndings) {
+    std::mt19937 rng(12345);
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 50;
+    int checked = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int size = 4 + round % 5;
+        const int shape = (round / 5) % 16;
+        startboard(size, shape);
+        losemode = static_cast<int16_t>(round % 7 == 0);
+        fastend = 1;
+        oddbits2 = static_cast<int16_t>(round % 3 == 0);
+        randomplay(rng, 1 + round % 5);
+        countpieces();
+        if (nsqrs == 0 || nsqrs > 5) continue;
+        if (!haslegal(ccolor)) continue;
+        int16_t before[1000];
+        std::memcpy(before, board, sizeof before);
+        const int16_t side = ccolor;
+        // One move leaves at most four empties: every reply is searched exactly.
+        const int want = solve(side, false);
+        std::memcpy(board, before, sizeof before);
+        ccolor = side;
+        searchroot();
+        EXPECT_EQ(tbesteval[1], want) << "size " << size << " shape " << shape << " round " << round;
+        EXPECT_EQ(std::memcmp(before, board, sizeof before), 0) << "the search restores the board";
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST(Search, OddbitsCostTimeOnly) {
+    std::mt19937 rng(7);
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 40;
+    for (int round = 0; round < 12; ++round) {
+        startboard(8);
+        randomplay(rng, 10 + round * 3);
+        countpieces();
+        if (!haslegal(ccolor)) continue;
+        int16_t before[1000];
+        std::memcpy(before, board, sizeof before);
+        const int16_t side = ccolor;
+        int16_t value[3], mx[3], my[3];
+        for (int mode = 0; mode < 3; ++mode) {
+            std::memcpy(board, before, sizeof before);
+            ccolor = side;
+            oddbits = static_cast<int16_t>(mode >= 1);
+            oddbits2 = static_cast<int16_t>(mode == 2);
+            searchroot();
+            value[mode] = tbesteval[1];
+            mx[mode] = tbestxmove[1];
+            my[mode] = tbestymove[1];
+        }
+        EXPECT_EQ(value[0], value[1]);
+        EXPECT_EQ(value[0], value[2]);
+        EXPECT_EQ(mx[0], mx[2]);
+        EXPECT_EQ(my[0], my[2]);
+    }
+}
+
+TEST(Search, SameSearchTwiceGivesTheSameMoveAndNodes) {
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 60;
+    int64_t nodes[2];
+    int16_t x[2], y[2];
+    for (int i = 0; i < 2; ++i) {
+        startboard(10);
+        std::mt19937 rng(99);
+        randomplay(rng, 70);
+        nodecount = 0;
+        searchroot();
+        nodes[i] = nodecount;
+        x[i] = tbestxmove[1];
+        y[i] = tbestymove[1];
+    }
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(x[0], x[1]);
+    EXPECT_EQ(y[0], y[1]);
+    EXPECT_GT(x[0], 0);
+}
+
+TEST(Search, BestLineStartsWithTheChosenMoveAndStaysInItsRow) {
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 50;
+    bestflag = 15;
+    startboard(8);
+    std::mt19937 rng(3);
+    randomplay(rng, 40);
+    searchroot();
+    ASSERT_GT(tbestxmove[1], 0);
+    EXPECT_EQ(bestline[1][1], tbestymove[1] * 32 + tbestxmove[1]);
+    int len = 0;
+    for (int c = 1; c < 16 && bestline[1][c] > 0; ++c) ++len;
+    EXPECT_GE(len, 2);
+    EXPECT_LE(len, 14);
+}
+
+TEST(TimeTargets, WorkedExamples) {
+    struct Case { int32_t tpm; int16_t mode, moves; int32_t used; int32_t tt, ticks, endt, zap; } cases[] = {
+        {5, 0, 0, 0, 5, 91, 120, 230},
+        {5, 1, 4, 10, 6, 118, 144, 276},        // 65 tenths
+        {5, 1, 4, 1000, 3, 63, 72, 138},        // far behind: 35 tenths
+        {5, 1, 4, -1000, 8, 154, 192, 368},     // far ahead: 85 tenths
+        {5, 1, 0, 0, 5, 91, 120, 230},          // first move after a reset
+        {0, 1, 3, 10, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        timepermove = c.tpm;
+        timemode = c.mode;
+        timermoves = c.moves;
+        totaltime = c.used;
+        movetargets();
+        EXPECT_EQ(targettime, c.tt) << c.tpm << "/" << c.used;
+        EXPECT_EQ(targetticks, c.ticks) << c.tpm << "/" << c.used;
+        EXPECT_EQ(endtarg, c.endt);
+        EXPECT_EQ(zapticks, c.zap);
+    }
+}
+
+TEST(TimeTargets, LargestTimesDoNotOverflow) {
+    timepermove = 999999;
+    timemode = 1;
+    timermoves = 30000;
+    totaltime = 0;
+    movetargets();
+    EXPECT_EQ(targetticks, static_cast<int32_t>(17LL * 999999 * 182 / 100));
+    EXPECT_GT(zapticks, 0);
+}

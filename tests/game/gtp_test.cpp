@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "game/gtp.h"
+#include "game/gtpparse.h"
+#include "engine/book.h"
+#include "engine/search.h"
+#include "game/start.h"
+#include "engine/timing.h"
+#include "rules/board.h"
+#include "rules/record.h"
+
+namespace {
+
+using kx::GtpLine;
+using kx::GtpSplit;
+
+// One command through the engine; its answer without the closing blank line.
+std::string gtp(const std::string& line) {
+    kx::GtpCommand cmd;
+    EXPECT_EQ(kx::gtpparse(line, cmd), GtpLine::Command) << line;
+    bool quit = false;
+    std::string r = kx::gtpcommand(cmd, quit);
+    EXPECT_GE(r.size(), 3u);
+    EXPECT_EQ(r.substr(r.size() - 2), "\n\n") << line;
+    return r.substr(0, r.size() - 2);
+}
+
+int16_t& square(int x, int y) { return kx::board[y * kx::bmult + x]; }
+
+// An 8 x 8 set-up position: black A1, white B1, white to move. White has no
+// move; black has C1, which wipes white out.
+void whitecannotmove() {
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    for (int y = 1; y <= 8; y++)
+        for (int x = 1; x <= 8; x++) square(x, y) = 0;
+    square(1, 1) = 2;
+    square(2, 1) = 1;
+    kx::ccolor = 1;
+    kx::saveinitbrd();
+    kx::initcolor = 1;
+    kx::fullgame = 0;
+    kx::ngame = 0;
+}
+
+// Runs a whole session on the given input; returns the responses.
+std::string session(const std::string& input, int* status = nullptr) {
+    FILE* in = std::tmpfile();
+    FILE* out = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    std::rewind(in);
+    int rc = kx::gtpsession(fileno(in), fileno(out));
+    if (status) *status = rc;
+    std::string s;
+    std::rewind(out);
+    char b[4096];
+    std::size_t n;
+    while ((n = std::fread(b, 1, sizeof b, out)) > 0) s.append(b, n);
+    std::fclose(in);
+    std::fclose(out);
+    return s;
+}
+
+TEST(GtpParse, LinesAsTheProtocolPreprocessesThem) {
+    struct Case {
+        std::string line;
+        GtpLine kind;
+        std::string id, name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"play b d3", GtpLine::Command, "", "play", {"b", "d3"}},
+        {"   play   b   d3  ", GtpLine::Command, "", "play", {"b", "d3"}},
+        {"\tknown_command\tplay", GtpLine::Command, "", "known_command", {"play"}},
+        {"12 genmove w", GtpLine::Command, "12", "genmove", {"w"}},
+        {"007 name", GtpLine::Command, "007", "name", {}},
+        {"5", GtpLine::Command, "5", "", {}},
+        {"name\r", GtpLine::Command, "", "name", {}},
+        {"pl\x01\x1b" "ay w c4", GtpLine::Command, "", "play", {"w", "c4"}},
+        {"play b d3 # and a comment", GtpLine::Command, "", "play", {"b", "d3"}},
+        {"1a name", GtpLine::Command, "", "1a", {"name"}},
+        {"", GtpLine::Blank, "", "", {}},
+        {"   \t \r", GtpLine::Blank, "", "", {}},
+        {"# only a comment", GtpLine::Blank, "", "", {}},
+        {"# caf\xc3\xa9 \xe2\x82\xac", GtpLine::Blank, "", "", {}},
+        {std::string("na\0me", 5), GtpLine::Junk, "", "", {}},
+        {"name \xff", GtpLine::Junk, "", "", {}},
+        {"\xc0\xaf", GtpLine::Junk, "", "", {}},          // over-long form
+        {"\xe2\x82", GtpLine::Junk, "", "", {}},          // cut short
+        {"\xed\xa0\x80", GtpLine::Junk, "", "", {}},      // a surrogate
+        {"\xf4\x90\x80\x80", GtpLine::Junk, "", "", {}},  // beyond U+10FFFF
+    };
+    for (const Case& c : cases) {
+        kx::GtpCommand cmd;
+        cmd.name = "stale";
+        EXPECT_EQ(kx::gtpparse(c.line, cmd), c.kind) << c.line;
+        if (c.kind != GtpLine::Command) continue;
+        EXPECT_EQ(cmd.id, c.id) << c.line;
+        EXPECT_EQ(cmd.name, c.name) << c.line;
+        EXPECT_EQ(cmd.args, c.args) << c.line;
+    }
+}
+
+TEST(GtpParse, SplitFindsLinesAndRefusesOverlongOnes) {
+    std::size_t len = 99;
+    EXPECT_EQ(kx::gtpsplit("name\nquit\n", len), GtpSplit::Line);
+    EXPECT_EQ(len, 4u);
+    EXPECT_EQ(kx::gtpsplit("\n", len), GtpSplit::Line);
+    EXPECT_EQ(len, 0u);
+    EXPECT_EQ(kx::gtpsplit("genmove b", len), GtpSplit::Partial);
+    EXPECT_EQ(kx::gtpsplit("", len), GtpSplit::Partial);
+
+    std::string longest(kx::kGtpMaxLine - 1, 'x');
+    EXPECT_EQ(kx::gtpsplit(longest + "\n", len), GtpSplit::Line);
+    EXPECT_EQ(len, kx::kGtpMaxLine - 1);
+    EXPECT_EQ(kx::gtpsplit(longest, len), GtpSplit::Partial);
+    EXPECT_EQ(kx::gtpsplit(longest + "x", len), GtpSplit::TooLong);
+    EXPECT_EQ(kx::gtpsplit(longest + "x\n", len), GtpSplit::TooLong);
+}
+
+TEST(GtpSession, AnswersCarryTheIdAndEndWithABlankLine) {
+    std::string out = session(
+        "protocol_version\n"
+        "7 name\n"
+        "# a comment gets no answer\n"
+        "\n"
+        "8 known_command genmove\n"
+        "known_command frobnicate\n"
+        "9 frobnicate\n"
+        "quit\n"
+        "name\n");
+    EXPECT_EQ(out,
+              "= 2\n\n"
+              "=7 KESTRIX\n\n"
+              "=8 true\n\n"
+              "= false\n\n"
+              "?9 unknown command\n\n"
+              "=\n\n");
+}
+
+TEST(GtpSession, ListedCommandsAreAllKnown) {
+    bool quit = false;
+    kx::GtpCommand list;
+    list.name = "list_commands";
+    std::string out = kx::gtpcommand(list, quit);
+    ASSERT_EQ(out.substr(0, 2), "= ");
+    ASSERT_EQ(out.substr(out.size() - 2), "\n\n");
+    std::string body = out.substr(2, out.size() - 4);
+    int n = 0;
+    for (std::size_t p = 0; p <= body.size();) {
+        std::size_t e = body.find('\n', p);
+        if (e == std::string::npos) e = body.size();
+        kx::GtpCommand k;
+        k.name = "known_command";
+        k.args = {body.substr(p, e - p)};
+        EXPECT_EQ(kx::gtpcommand(k, quit), "= true\n\n") << k.args[0];
+        n++;
+        p = e + 1;
+    }
+    EXPECT_GE(n, 23);
+    EXPECT_FALSE(quit);
+}
+
+TEST(GtpSession, EndOfInputEndsCleanlyAndDropsACutLine) {
+    int rc = -1;
+    EXPECT_EQ(session("name\ngenmove b", &rc), "= KESTRIX\n\n");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(session("", &rc), "");
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(GtpSession, JunkOrAnOverlongLineEndsTheSession) {
+    struct Case { std::string input; };
+    const Case cases[] = {
+        {"name\n" + std::string("\x00\x01\x02\xfe\n", 5) + "name\n"},
+        {"name\n\x89PNG\r\n\x1a\nname\n"},
+        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n"},
+        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' ')},
+    };
+    for (const Case& c : cases) {
+        int rc = -1;
+        EXPECT_EQ(session(c.input, &rc), "= KESTRIX\n\n");
+        EXPECT_EQ(rc, 1);
+    }
+}
+
+// Wrong arguments get protocol errors that leave the session going; none of
+// these needs a legal move to be found.
+TEST(GtpSession, MalformedArgumentsAreErrors) {
+    struct Case { const char* line; const char* answer; };
+    const Case cases[] = {
+        {"boardsize", "? syntax error"},
+        {"boardsize eight", "? syntax error"},
+        {"boardsize -8", "? syntax error"},
+        {"boardsize 3", "? unacceptable size"},
+        {"boardsize 20", "? unacceptable size"},
+        {"boardsize 99999999999999999999", "? syntax error"},
+        {"komi", "? syntax error"},
+        {"komi x", "? syntax error"},
+        {"komi 6.5", "="},
+        {"play", "? syntax error"},
+        {"play b", "? syntax error"},
+        {"play red d3", "? syntax error"},
+        {"play b 3d", "? syntax error"},
+        {"play b d0", "? syntax error"},
+        {"play b d", "? syntax error"},
+        {"play b d3 e4", "? syntax error"},
+        {"play b j3", "? illegal move"},
+        {"play b d9", "? illegal move"},
+        {"play b d4", "? illegal move"},   // occupied
+        {"genmove", "? syntax error"},
+        {"genmove purple", "? syntax error"},
+        {"known_command", "? syntax error"},
+        {"set_game Go", "? unsupported game"},
+        {"set_game Othello", "="},
+        {"list_games", "= Othello"},
+        {"time_settings 10 5", "? syntax error"},
+        {"time_settings a 5 1", "? syntax error"},
+        {"time_settings 300 0 0", "="},
+        {"time_settings 0 1.5 1", "="},
+        {"time_left b 10", "? syntax error"},
+        {"time_left x 10 0", "? syntax error"},
+        {"time_left b 10 0", "="},
+        {"kestrix-corner 16", "? syntax error"},
+        {"kestrix-lose 2", "? syntax error"},
+        {"kestrix-time 1000000", "? syntax error"},
+        {"kestrix-iq 150", "? syntax error"},
+        {"kestrix-iq", "? syntax error"},
+        {"kestrix-set debugflag 1", "? debugflag waits for a key: not here"},
+        {"kestrix-set sillyflag 1", "? unknown setting"},
+        {"kestrix-set randflag 2", "? syntax error"},
+        {"kestrix-set randflag", "? syntax error"},
+        {"undo", "? cannot undo"},
+        {"Name", "? unknown command"},
+        {"name", "= KESTRIX"},
+    };
+    std::string input, expected;
+    for (const Case& c : cases) {
+        input += std::string(c.line) + "\n";
+        expected += std::string(c.answer) + "\n\n";
+    }
+    EXPECT_EQ(session(input), expected);
+}
+
+TEST(GtpSession, ExtensionsChangeTheSettings) {
+    session("kestrix-time 7\nkestrix-iq 35\nkestrix-lose 1\n"
+            "kestrix-set randflag 0\nkestrix-set oddbits 1\nkestrix-set bookflag 0\n");
+    EXPECT_EQ(kx::timepermove, 7);
+    EXPECT_EQ(kx::iqcutoff, 35);
+    EXPECT_EQ(kx::losemode, 1);
+    EXPECT_EQ(kx::randflag, 0);
+    EXPECT_EQ(kx::oddbits, 1);
+    EXPECT_EQ(kx::bookflag, 0);
+    // A time of 0 sets the strength back to IQ 10, as the time keys do.
+    session("kestrix-time 0\n");
+    EXPECT_EQ(kx::timepermove, 0);
+    EXPECT_EQ(kx::iqcutoff, 10);
+    session("kestrix-iq 50\nkestrix-set randflag 1\nkestrix-lose 0\nboardsize 6\n");
+    EXPECT_EQ(kx::iqcutoff, 50);
+    EXPECT_EQ(kx::randflag, 1);
+    EXPECT_EQ(kx::losemode, 0);
+    EXPECT_EQ(kx::boardx, 6);
+    EXPECT_EQ(kx::boardy, 6);
+    EXPECT_EQ(kx::bmult, 8);
+    session("kestrix-corner 3\n");
+    EXPECT_EQ(kx::cornmode, 3);
+}
+
+TEST(GtpGame, PlayRecordsTheMoveAndTurnsTheSideToMove) {
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    EXPECT_EQ(gtp("play B D3"), "=");
+    EXPECT_EQ(square(4, 3), 2);
+    EXPECT_EQ(square(4, 4), 2);
+    EXPECT_EQ(kx::ccolor, 1);
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 4 + 32 * 3 + 1024 * 2);
+    EXPECT_EQ(gtp("final_score"), "= B+3");
+    EXPECT_EQ(gtp("kestrix-lose 1"), "=");   // the side with fewer pieces wins
+    EXPECT_EQ(gtp("final_score"), "= W+3");
+    EXPECT_EQ(gtp("kestrix-lose 0"), "=");
+
+    struct Case { const char* line; const char* answer; };
+    const Case refused[] = {
+        {"play black c4", "? wrong color"},   // white is to move and can
+        {"genmove b", "? wrong color"},
+        {"play w d3", "? illegal move"},      // occupied
+        {"play w a1", "? illegal move"},      // captures nothing
+        {"play w pass", "? illegal move"},    // white has moves
+    };
+    for (const Case& c : refused) EXPECT_EQ(gtp(c.line), c.answer) << c.line;
+    EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::ccolor, 1);
+
+    EXPECT_EQ(gtp("play white c3"), "=");
+    EXPECT_EQ(square(3, 3), 1);
+    EXPECT_EQ(square(4, 4), 1);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(gtp("final_score"), "= 0");
+}
+
+TEST(GtpGame, GenmovePlaysTheComputersMoveForTheSideToMove) {
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    ASSERT_EQ(gtp("kestrix-iq 20"), "=");
+    std::string r = gtp("genmove black");
+    const std::string legal[] = {"= D3", "= C4", "= F5", "= E6"};
+    EXPECT_NE(std::find(std::begin(legal), std::end(legal), r), std::end(legal)) << r;
+    EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::ccolor, 1);
+    int x = r[2] - 'A' + 1, y = r[3] - '0';
+    EXPECT_EQ(square(x, y), 2);
+    EXPECT_EQ(kx::mgame[1], x + 32 * y + 1024 * 2);
+
+    r = gtp("genmove w");
+    ASSERT_EQ(r.substr(0, 2), "= ");
+    EXPECT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(square(r[2] - 'A' + 1, r[3] - '0'), 1);
+
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::ccolor, 1);
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(square(4, 4), 1);
+    EXPECT_EQ(square(5, 4), 2);
+    EXPECT_EQ(gtp("undo"), "? cannot undo");
+}
+
+TEST(GtpGame, AColourOutOfTurnStandsForAPassOfASideThatCannotMove) {
+    whitecannotmove();
+    EXPECT_EQ(gtp("play b pass"), "? illegal move");  // black has a move...
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(gtp("play b d5"), "? illegal move");    // ...nothing recorded
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(kx::ccolor, 1);
+
+    EXPECT_EQ(gtp("play b c1"), "=");
+    ASSERT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::mgame[1], 1024);                     // white's pass
+    EXPECT_EQ(kx::mgame[2], 3 + 32 + 2048);
+    EXPECT_EQ(square(2, 1), 2);
+
+    // White is wiped out: the game is over, and genmove passes for either
+    // side without recording anything.
+    EXPECT_EQ(gtp("genmove w"), "= pass");
+    EXPECT_EQ(gtp("genmove b"), "= pass");
+    EXPECT_EQ(kx::ngame, 2);
+    EXPECT_EQ(gtp("final_score"), "= B+3");
+
+    // Undo takes back black's move; the pass before it stands.
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(square(3, 1), 0);
+    EXPECT_EQ(square(2, 1), 1);
+    EXPECT_EQ(kx::ccolor, 2);
+}
+
+TEST(GtpGame, PassesAreTakenOnlyFromASideWithoutMoves) {
+    whitecannotmove();
+    EXPECT_EQ(gtp("play w pass"), "=");
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 1024);
+    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(gtp("play b pass"), "? illegal move");
+
+    whitecannotmove();
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    std::string r = gtp("genmove b");                 // white passes first
+    EXPECT_EQ(r, "= C1");
+    ASSERT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::mgame[1], 1024);
+
+    // The computer passes by itself for a side with no move.
+    whitecannotmove();
+    EXPECT_EQ(gtp("genmove w"), "= pass");
+    ASSERT_EQ(kx::ngame, 1);
+    EXPECT_EQ(kx::mgame[1], 1024);
+    EXPECT_EQ(kx::ccolor, 2);
+}
+
+TEST(GtpGame, BoardsAndShapes) {
+    ASSERT_EQ(gtp("boardsize 19"), "=");
+    std::string b = gtp("showboard");
+    EXPECT_NE(b.find("A B C D E F G H I J K L M N O P Q R S\n"), std::string::npos) << b;
+    EXPECT_NE(b.find("19 . . ."), std::string::npos) << b;
+    EXPECT_EQ(gtp("play b s19"), "? illegal move");
+    EXPECT_EQ(gtp("play b t19"), "? illegal move");
+    EXPECT_EQ(gtp("play b k10"), "=");   // I is a column: K is the eleventh
+    EXPECT_EQ(square(11, 10), 2);
+    EXPECT_EQ(square(10, 10), 2);
+
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    ASSERT_EQ(gtp("kestrix-corner 3"), "=");
+    b = gtp("showboard");
+    EXPECT_NE(b.find(" 1 # # . . . . # #"), std::string::npos) << b;
+    EXPECT_NE(b.find(" 2 # . . . . . . #"), std::string::npos) << b;
+    EXPECT_EQ(kx::nempty, 52);
+
+    // Shape 3 on 4 x 4 leaves only the four starting squares: over at once.
+    ASSERT_EQ(gtp("boardsize 4"), "=");
+    EXPECT_EQ(kx::nempty, 4);
+    EXPECT_EQ(gtp("genmove b"), "= pass");
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(gtp("final_score"), "= 0");
+    EXPECT_NE(gtp("showboard").find("game over"), std::string::npos);
+}
+
+TEST(GtpGame, ClocksBecomeATimePerMove) {
+    struct Case { const char* settings; const char* left; int32_t time; int16_t iq; };
+    const Case cases[] = {
+        {"time_settings 0 9 1", nullptr, 3, 50},            // 9 s a move: a third of it
+        {"time_settings 0 30 5", nullptr, 2, 50},           // 6 s a move
+        {"time_settings 0 2 1", nullptr, 0, 10},            // too short: fixed strength
+        {"time_settings 300 0 0", "time_left b 300 0", 3, 50},   // 10 s for each of 30 moves
+        {"time_settings 300 0 0", "time_left b 90 0", 1, 50},
+        {"time_settings 300 60 6", "time_left b 60 4", 5, 50},   // byo-yomi: 15 s a move
+        {"time_settings 300 60 6", "time_left b 0 0", 3, 50},    // main time gone: 10 s
+        {"time_settings 0 5 0", nullptr, 7, 50},            // no limits: left as it was
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(gtp("boardsize 8"), "=");
+        ASSERT_EQ(gtp("kestrix-time 7"), "=");
+        ASSERT_EQ(gtp("kestrix-iq 50"), "=");
+        ASSERT_EQ(gtp(c.settings), "=");
+        if (c.left) {
+            ASSERT_EQ(gtp(c.left), "=");
+        }
+        EXPECT_EQ(kx::timepermove, c.time) << c.settings;
+        EXPECT_EQ(kx::iqcutoff, c.iq) << c.settings;
+    }
+
+    // genmove goes by the clock of the colour it plays. An explicit time
+    // per move ends the clocks.
+    ASSERT_EQ(gtp("boardsize 8"), "=");
+    ASSERT_EQ(gtp("time_settings 300 0 0"), "=");
+    ASSERT_EQ(gtp("time_left b 90 0"), "=");
+    ASSERT_EQ(gtp("time_left w 600 0"), "=");
+    EXPECT_EQ(kx::timepermove, 6);
+    ASSERT_EQ(gtp("genmove b").substr(0, 2), "= ");
+    EXPECT_EQ(kx::timepermove, 1);
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    ASSERT_EQ(gtp("time_left w 600 0"), "=");
+    EXPECT_EQ(kx::timepermove, 0);
+}
+
+}  // namespace
