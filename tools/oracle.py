@@ -1028,7 +1028,7 @@ def runturn(name, totals):
     totals[1] += ms
 
 
-def selftest():
+def selftest(quiet=False):
     """The value tables the game's documentation gives as examples."""
     global tpos, cxpos, execmove, ccolor
 
@@ -1071,7 +1071,8 @@ def selftest():
         if not islegal or nflip != 1 or ceval != 6:
             bad += 1
             print("selftest move %s: legal %d flips %d score %d" % (sq, islegal, nflip, ceval))
-    print("selftest", "failed" if bad else "ok")
+    if bad or not quiet:
+        print("selftest", "failed" if bad else "ok")
     return 1 if bad else 0
 
 

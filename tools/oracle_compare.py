@@ -28,6 +28,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True    # nothing written into the source tree
 import oracle as O  # noqa: E402  (the oracle's rules drive the generator)
 
 ORACLE = os.path.join(HERE, "oracle.py")
@@ -86,6 +87,33 @@ def gamefile(size, shape, record, init=None, initcolor=2, note=b""):
     return struct.pack("<%dh" % len(words), *words) + note + b"\0"
 
 
+def corridor(rng, size):
+    """A board of white pieces with a winding line of single black pieces:
+    white has exactly one capture at a time and black never moves, so the
+    search follows one line of moves and passes as deep as it goes,
+    whatever the budget."""
+    b = (size + 2) * (size + 2)
+    for y in range(1, size + 1):
+        for x in range(1, size + 1):
+            O.board[y * O.bmult + x] = 1
+    rows = rng.randint(1, max(1, (size + 1) // 2))
+    width = size if size % 2 else size - 1    # black pieces stay on even columns
+    squares = []
+    for r in range(rows):
+        y = 1 + 2 * r
+        xs = list(range(1, width + 1)) if r % 2 == 0 else list(range(width, 0, -1))
+        for i, x in enumerate(xs):
+            if r or i:
+                O.board[y * O.bmult + x] = 2 if i % 2 else 0
+            squares.append(y * O.bmult + x)
+        if r + 1 < rows:
+            O.board[(y + 1) * O.bmult + xs[-1]] = 2
+    # shorten the line from its far end
+    for p in squares[len(squares) - 2 * rng.randint(0, len(squares) // 3):]:
+        O.board[p] = 1
+    return O.board[0:b]
+
+
 def makegame(rng, size, shape, kind):
     """A random game of the given kind; returns the bytes of its game file."""
     O.startboard(size, shape)
@@ -120,6 +148,9 @@ def makegame(rng, size, shape, kind):
         record = []
         randomgame(rng, rng.randint(0, 2), record)
         return gamefile(size, shape, record, init, initcolor, note)
+    if kind == "corridor":
+        O.startboard(size, 0)
+        return gamefile(size, 0, [], corridor(rng, size), 1, note)
     length = rng.choice((rng.randint(0, O.nempty), rng.randint(0, O.nempty),
                          rng.randint(0, 12), rng.randint(max(0, O.nempty - 16), O.nempty)))
     randomgame(rng, length, record, 0.08 if kind == "passes" else 0.0)
@@ -151,15 +182,19 @@ def makegame(rng, size, shape, kind):
     return data
 
 
-def makegames(folder, count, seed):
+KINDS = ("plain",) * 8 + ("passes",) * 2 + ("edited",) * 2 + ("lateedit",) * 2 + ("damaged", "malformed", "corridor")
+
+
+def makegames(folder, count, seed, kinds):
     rng = random.Random(seed)
     combos = [(s, c) for s in range(4, 20) for c in range(16)]
     rng.shuffle(combos)
     names = []
     for i in range(count):
         size, shape = combos[i % len(combos)]
-        kind = rng.choice(("plain",) * 8 + ("passes",) * 2 + ("edited",) * 2 + ("lateedit",) * 2
-                          + ("damaged", "malformed"))
+        kind = rng.choice([k for k in KINDS if k in kinds])
+        if kind == "corridor":
+            shape = 0
         name = os.path.join(folder, "g%03d-%dx%d-s%d-%s.kxg" % (i, size, size, shape, kind))
         with open(name, "wb") as f:
             f.write(makegame(rng, size, shape, kind))
@@ -239,13 +274,24 @@ def main(argv):
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 1))
     ap.add_argument("--timeout", type=int, default=1800)
     ap.add_argument("--out", default=None, help="keep the game files and the report here")
+    ap.add_argument("--kinds", default=",".join(sorted(set(KINDS))),
+                    help="kinds of game file to make (default: all)")
     ap.add_argument("--builtin", action="store_true", help="also compare the built-in positions")
     a = ap.parse_args(argv)
 
     folder = a.out or tempfile.mkdtemp(prefix="oracle-")
     games = os.path.join(folder, "games")
     os.makedirs(games, exist_ok=True)
-    files = makegames(games, a.count, a.seed)
+    if O.selftest(quiet=True):
+        print("oracle_compare: the oracle's own checks fail", file=sys.stderr)
+        return 2
+    kinds = a.kinds.split(",")
+    bad = [k for k in kinds if k not in KINDS]
+    if bad:
+        print("oracle_compare: unknown kind %s (kinds: %s)" % (bad[0], ",".join(sorted(set(KINDS)))),
+              file=sys.stderr)
+        return 2
+    files = makegames(games, a.count, a.seed, kinds)
     plan = [(int(q), files) for q in a.iqs.split(",") if q]
     small = [f for f in files if int(os.path.basename(f).split("-")[1].split("x")[0]) <= a.high_size]
     plan += [(int(q), small) for q in a.high.split(",") if q]
@@ -280,9 +326,11 @@ def main(argv):
         print(ln)
     with open(os.path.join(folder, "report.txt"), "w") as out:
         out.write("\n".join(report) + "\n")
-    print("%d differing lines; files and report in %s" % (len(alldiffs), folder))
     if not a.out and not alldiffs:
         shutil.rmtree(folder)
+        print("0 differing lines")
+    else:
+        print("%d differing lines; files and report in %s" % (len(alldiffs), folder))
     return 1 if alldiffs else 0
 
 
