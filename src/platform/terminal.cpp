@@ -170,6 +170,17 @@ bool Terminal::open(std::string& why) {
         return false;
     }
     set_term(screen_);
+    // A terminal that cannot place its cursor (TERM=dumb) would only scroll
+    // a mess of text.
+    char* cup = tigetstr("cup");
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        tcsetattr(ttyfd, TCSAFLUSH, &found);
+        why = std::string("the terminal type '") + term + "' cannot place the cursor";
+        return false;
+    }
     taken = 1;
     undolen = 0;
     addundo("sgr0");
@@ -189,18 +200,18 @@ bool Terminal::open(std::string& why) {
     if (has_colors() && start_color() == OK) {
         colours_ = COLORS;
         pairs_ = COLOR_PAIRS;
-        int fgs = colours_ >= 16 && pairs_ >= 256 ? 16 : (pairs_ >= 64 && colours_ >= 8 ? 8 : 0);
-        if (fgs) {
-            int bgs = fgs;
-            assume_default_colors(cursescolour(7, colours_), cursescolour(0, colours_));
-            for (int bg = 0; bg < bgs; ++bg)
-                for (int fg = 0; fg < fgs; ++fg) {
-                    int pair = (fg ^ 7) + bg * fgs;
-                    if (pair != 0)
-                        init_pair(static_cast<short>(pair), static_cast<short>(cursescolour(fg, colours_)),
-                                  static_cast<short>(cursescolour(bg, colours_)));
-                }
-        }
+        // One pair for each colour pair an attribute can ask for, numbered
+        // as cellstyle numbers them; the bright half, where bold stands in
+        // for it, shares the dark half's pair.
+        int n = colours_ >= 16 && pairs_ >= 256 ? 16 : (pairs_ >= 64 && colours_ >= 8 ? 8 : 0);
+        if (n) assume_default_colors(cursescolour(7, colours_), cursescolour(0, colours_));
+        for (int bg = 0; bg < n; ++bg)
+            for (int fg = 0; fg < n; ++fg) {
+                int pair = cellstyle(static_cast<uint8_t>(bg << 4 | fg), colours_, pairs_).pair;
+                if (pair != 0)
+                    init_pair(static_cast<short>(pair), static_cast<short>(cursescolour(fg, colours_)),
+                              static_cast<short>(cursescolour(bg, colours_)));
+            }
     }
     shown_ = Shown::nothing;
     return true;

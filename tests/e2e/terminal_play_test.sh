@@ -4,6 +4,18 @@
 . "$(dirname "$0")/common.sh"
 
 starttmux
+
+# Terminals it cannot drive: a one-line reason, status 2, nothing changed.
+for term in dumb no-such-terminal; do
+    typeline "stty -g > $WORK/stty.before; TERM=$term $KX --terminal 2> $WORK/why; echo \$? > $WORK/status"
+    waitfor ended 20 || fail "TERM=$term: the program did not end"
+    [ "$(status)" = 2 ] || fail "TERM=$term: exit status $(status), not 2"
+    [ "$(wc -l < "$WORK/why")" = 1 ] || fail "TERM=$term: not one line on stderr: $(cat "$WORK/why")"
+    grep -q "$term" "$WORK/why" || fail "TERM=$term: the reason does not name it: $(cat "$WORK/why")"
+    checkrestored
+    rm -f "$WORK/status"
+done
+
 startprogram --terminal
 
 # The start screen, unless the program has ended already (while the game is

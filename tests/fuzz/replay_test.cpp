@@ -36,3 +36,5 @@ void replayall(const char* name, Target target) {
 }  // namespace
 
 TEST(FuzzInputs, GameFiles) { replayall("gamefile", fuzz::gamefile); }
+TEST(FuzzInputs, TerminalKeys) { replayall("keys", fuzz::keys); }
+TEST(FuzzInputs, EngineProtocol) { replayall("gtp", fuzz::gtp); }

@@ -6,6 +6,7 @@
 //   kestrix_stress --long 1000     a thousand games in one process; memory
 //                                  use after 10 games and at the end
 //   kestrix_stress --game SPEC     one game, as printed with a fault
+//   --ui                           games through the game loop's auto-play
 //   --shard K/N                    only games K, K+N, K+2N ... of the list
 //   --verbose                      one line per game
 #include <csignal>
@@ -21,6 +22,7 @@
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "game/computer.h"
+#include "game/loop.h"
 #include "game/panel.h"
 #include "game/start.h"
 #include "platform/pc.h"
@@ -43,12 +45,32 @@ std::string fmt(const char* f, ...) {
     return b;
 }
 
-// The machine for a run without anyone watching: nothing is shown, no key is
-// ever pressed, and the clock moves on by itself so that no wait can hang.
+// The machine for a run without anyone watching: nothing is shown, and the
+// clock moves on by itself so that no wait can hang. No key is ever pressed,
+// except in a game played through the game loop: there the player presses
+// F3 for auto-play, and once the game is over ESC and y to leave it.
 class QuietBackend : public pc::Backend {
 public:
+    enum Player { none, start, playing, leaving };
+    Player player = none;
+
     void present() override {}
-    void pump(int) override {}
+    void pump(int) override {
+        switch (player) {
+        case none: break;
+        case start:
+            pc::pushext(0x3D);
+            player = playing;
+            break;
+        case playing:
+            if (kx::nwhite + kx::nblack >= kx::nempty || kx::npass > 1) {
+                pc::pushkey(27);
+                player = leaving;
+            }
+            break;
+        case leaving: pc::pushkey('y'); break;
+        }
+    }
     int64_t nowms() override { return clock_ += 1; }
     void tone(int) override {}
     void mousestate(int& b, int& x, int& y) override { b = x = y = 0; }
@@ -60,20 +82,24 @@ private:
     int64_t clock_ = 0;
 };
 
+// One game of the run. The budget `iq` holds from the first move, or, when
+// `late` is above 0, only once at most `late` squares are empty, the game
+// being played at IQ 50 until then: large budgets cost too much on open
+// boards for whole games, and the late game is where their lines run deep.
 struct Game {
-    int n = 8, shape = 0, lose = 0, iq = 50, fastend = 1, odd = 0, mode = -1, best = 0;
+    int n = 8, shape = 0, lose = 0, iq = 50, late = 0, fastend = 1, odd = 0, mode = -1, best = 0;
     unsigned seed = 1;
 
     std::string spec() const {
-        char b[96];
-        std::snprintf(b, sizeof b, "%d,%d,%d,%d,%d,%d,%d,%d,%u", n, shape, lose, iq, fastend, odd, mode, best, seed);
-        return b;
+        return fmt("%d,%d,%d,%d,%d,%d,%d,%d,%d,%u", n, shape, lose, iq, late, fastend, odd, mode, best, seed);
     }
     bool parse(const char* s) {
-        return std::sscanf(s, "%d,%d,%d,%d,%d,%d,%d,%d,%u", &n, &shape, &lose, &iq, &fastend, &odd, &mode, &best,
-                           &seed) == 9 &&
-               n >= 4 && n <= kx::kMaxSize && shape >= 0 && shape <= 15 && mode >= -1 && mode <= 2;
+        return std::sscanf(s, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%u", &n, &shape, &lose, &iq, &late, &fastend, &odd, &mode,
+                           &best, &seed) == 10 &&
+               n >= 4 && n <= kx::kMaxSize && shape >= 0 && shape <= 15 && mode >= -1 && mode <= 2 && iq >= 0 &&
+               iq <= 145;
     }
+    int budget(int empties) const { return late > 0 && empties > late ? 50 : iq; }
 };
 
 struct Totals {
@@ -82,43 +108,51 @@ struct Totals {
 
 const int kBudgets[] = {0, 50, 145};
 
-// Every size, shape and aim at every budget with the exact search on and off
-// and the doubled generation and copies on and off; display mode and the
-// best line rotate along.
+// At IQ 145 a whole game fits the time on boards up to 5 x 5; on larger ones
+// the budget takes over for the last empty squares.
+int lateof(int n, int iq, int late) { return iq < 145 || n <= 5 ? 0 : late; }
+
+// Every size, shape and aim at IQ 0 and 50 with each setting of the exact
+// search (on, off) and of the odd bits (off, on); at IQ 145 each once, the
+// settings rotating. Display mode and the best line rotate along.
 std::vector<Game> fulllist() {
     std::vector<Game> list;
-    for (int n = 4; n <= 19; ++n)
-        for (int shape = 0; shape < 16; ++shape)
-            for (int lose = 0; lose < 2; ++lose)
-                for (int iq : kBudgets)
+    for (int iq : kBudgets)
+        for (int n = 4; n <= 19; ++n)
+            for (int shape = 0; shape < 16; ++shape)
+                for (int lose = 0; lose < 2; ++lose)
                     for (int sw = 0; sw < 4; ++sw) {
+                        const int i = static_cast<int>(list.size());
+                        if (iq == 145 && sw != (shape + lose) % 4) continue;
                         Game g;
                         g.n = n;
                         g.shape = shape;
                         g.lose = lose;
                         g.iq = iq;
+                        g.late = lateof(n, iq, 16);
                         g.fastend = sw & 1 ? 0 : 1;
                         g.odd = sw >> 1;
-                        g.mode = static_cast<int>(list.size() % 4) - 1;
-                        g.best = list.size() % 3 == 0 ? 15 : 0;
-                        g.seed = static_cast<unsigned>(list.size() + 1);
+                        g.mode = i % 4 - 1;
+                        g.best = i % 3 == 0 ? 15 : 0;
+                        g.seed = static_cast<unsigned>(i + 1);
                         list.push_back(g);
                     }
     return list;
 }
 
-// The sample: every size three times, each with another budget, every shape
-// and both aims over the sizes, every switch setting in turn.
+// The sample: every size at each budget, the shapes, aims and settings
+// spread over them.
 std::vector<Game> samplelist() {
     std::vector<Game> list;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 5; ++k)
         for (int n = 4; n <= 19; ++n) {
+            const int i = static_cast<int>(list.size());
             Game g;
-            int i = static_cast<int>(list.size());
             g.n = n;
             g.shape = (n * 5 + k * 7) % 16;
             g.lose = (n + k) % 2;
             g.iq = kBudgets[(n + k) % 3];
+            g.late = lateof(n, g.iq, 12);
             g.fastend = i % 4 < 2;
             g.odd = i % 2;
             g.mode = i % 4 - 1;
@@ -126,6 +160,10 @@ std::vector<Game> samplelist() {
             g.seed = static_cast<unsigned>(1000 + i);
             list.push_back(g);
         }
+    // The standard board with its opening book, and whole games at IQ 145.
+    const Game extra[] = {{8, 0, 0, 50, 0, 1, 0, 2, 15, 7}, {8, 0, 1, 145, 12, 0, 1, 1, 0, 8},
+                          {5, 1, 0, 145, 0, 1, 1, 0, 15, 9}, {6, 3, 0, 145, 0, 1, 0, 2, 0, 10}};
+    for (const Game& g : extra) list.push_back(g);
     return list;
 }
 
@@ -144,15 +182,48 @@ Game longgame(long i) {
 }
 
 char watchline[200];
+bool trace = false;
 void onalarm(int) {
     ssize_t r = write(2, watchline, std::strlen(watchline));
     (void)r;
     _exit(3);
 }
 
+QuietBackend quiet;
+
 class Checker {
 public:
     Checker(const Game& g, Totals& t) : g_(g), t_(t) {}
+
+    // The same game played by auto-play in the game loop, then checked
+    // entry by entry from its record.
+    int runui() {
+        setup();
+        kx::iqcutoff = static_cast<int16_t>(g_.iq);
+        kx::cursorflag = 1;
+        pc::flushkeys();
+        quiet.player = QuietBackend::start;
+        kx::game();
+        quiet.player = QuietBackend::none;
+        if (kx::cmdkey == 3) return fault("the game loop ended the program");
+        int side = 2;
+        for (int k = 1; k <= kx::ngame; ++k) {
+            const int e = kx::mgame[k], c = e >> 10, x = e & 31, y = (e >> 5) & 31;
+            turns_ = k;
+            if (c != side) return fault(fmt("entry %d is by colour %d", k, c));
+            if (x == 0 && y == 0) {
+                ++t_.passes;
+                if (ref::nmoves(pos_, c) > 0) return fault("passed with a legal move");
+            } else {
+                ++t_.moves;
+                if (!ref::play(pos_, x, y, c)) return fault("illegal move " + square(x, y));
+            }
+            side = 3 - side;
+        }
+        if (!sameboard("when the game was left")) return faults_;
+        ended();
+        return faults_;
+    }
 
     // Plays the game; returns the number of faults found.
     int run() {
@@ -179,7 +250,6 @@ private:
         kx::cornmode = static_cast<int16_t>(g_.shape);
         kx::losemode = static_cast<int16_t>(g_.lose);
         kx::timepermove = 0;
-        kx::iqcutoff = static_cast<int16_t>(g_.iq);
         kx::fastend = static_cast<int16_t>(g_.fastend);
         kx::oddbits = kx::oddbits2 = static_cast<int16_t>(g_.odd);
         kx::bestflag = static_cast<int16_t>(g_.best);
@@ -200,13 +270,20 @@ private:
         const int c = kx::ccolor;
         const int before = kx::ngame, passesbefore = kx::npass;
         const int legal = ref::nmoves(pos_, c);
+        const int iq = g_.budget(ref::count(pos_, ref::kEmpty));
+        kx::iqcutoff = static_cast<int16_t>(iq);
+        const auto m0 = std::chrono::steady_clock::now();
         kx::execcomp();
         ++turns_;
+        if (trace)
+            std::printf("  turn %d: %s %.3f s, %lld nodes\n", turns_, kx::mgame[kx::ngame] & 1023 ? square(kx::mgame[kx::ngame] & 31, (kx::mgame[kx::ngame] >> 5) & 31).c_str() : "pass",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count(),
+                        static_cast<long long>(kx::nodecount));
         if (kx::ccolor != c) return fault("side to move changed inside the computer's turn");
         if (kx::aborted == 1) return fault("move aborted with no key pressed");
         if (kx::maxply < 0 || kx::maxply >= kx::kPlyTables)
             return fault(fmt("search reached ply %d", kx::maxply));
-        if (kx::iqcutoff != g_.iq) return fault(fmt("budget %d after the move", kx::iqcutoff));
+        if (kx::iqcutoff != iq) return fault(fmt("budget %d after the move", kx::iqcutoff));
         if (kx::ngame != before + 1)
             return fault(fmt("record grew by %d (best move %d,%d)", kx::ngame - before, kx::tbestxmove[1], kx::tbestymove[1]));
         if (kx::ngame >= kx::kRecordSize) return fault("record past its end");
@@ -299,14 +376,14 @@ long memkb(const char* field) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kestrix_stress [--full] [--long N] [--game SPEC] [--shard K/N] [--watchdog S] [--verbose]\n");
+                 "usage: kestrix_stress [--full] [--long N] [--game SPEC] [--ui] [--shard K/N] [--watchdog S] [--verbose]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool full = false, verbose = false;
+    bool full = false, verbose = false, ui = false;
     long longrun = 0;
     int shard = 0, shards = 1, watchdog = 600;
     std::vector<Game> list;
@@ -314,6 +391,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--full") full = true;
         else if (a == "--verbose") verbose = true;
+        else if (a == "--ui") ui = true;
+        else if (a == "--trace") verbose = trace = true;
         else if (a == "--long" && i + 1 < argc) longrun = std::atol(argv[++i]);
         else if (a == "--watchdog" && i + 1 < argc) watchdog = std::atoi(argv[++i]);
         else if (a == "--shard" && i + 1 < argc) {
@@ -327,7 +406,7 @@ int main(int argc, char** argv) {
     }
     if (list.empty() && !longrun) list = full ? fulllist() : samplelist();
 
-    QuietBackend quiet;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     pc::setbackend(&quiet);
     pc::fastwaits = true;
     std::signal(SIGALRM, onalarm);
@@ -339,12 +418,13 @@ int main(int argc, char** argv) {
     for (long i = 0; i < count; ++i) {
         if (i % shards != shard) continue;
         Game g = longrun ? longgame(i) : list[static_cast<size_t>(i)];
+        if (verbose) std::printf("game %s ...\n", g.spec().c_str());
         std::snprintf(watchline, sizeof watchline, "HANG game %s: still running after %d s\n", g.spec().c_str(),
                       watchdog);
         alarm(static_cast<unsigned>(watchdog));
         const long moves0 = t.moves;
         const auto g0 = std::chrono::steady_clock::now();
-        t.faults += Checker(g, t).run();
+        t.faults += ui ? Checker(g, t).runui() : Checker(g, t).run();
         alarm(0);
         ++t.games;
         if (verbose)
