@@ -37,3 +37,4 @@ void replayall(const char* name, Target target) {
 
 TEST(FuzzInputs, GameFiles) { replayall("gamefile", fuzz::gamefile); }
 TEST(FuzzInputs, TerminalKeys) { replayall("keys", fuzz::keys); }
+TEST(FuzzInputs, EngineProtocol) { replayall("gtp", fuzz::gtp); }

@@ -11,6 +11,8 @@
 #include "engine/search.h"
 #include "game/computer.h"
 #include "game/files.h"
+#include "game/gtp.h"
+#include "game/gtpparse.h"
 #include "game/panel.h"
 #include "platform/keydecode.h"
 #include "platform/pc.h"
@@ -52,6 +54,19 @@ inline void quietmachine() {
     std::abort();
 }
 
+// Every square of the board a legal code, inside an unbroken ring.
+inline void soundboard() {
+    const int n = kx::boardx;
+    if (n < 4 || n > kx::kMaxSize || kx::boardy != n || kx::bmult != n + 2) broken("board size");
+    if (kx::ngame < 0 || kx::ngame >= kx::kRecordSize) broken("record length");
+    for (int y = 0; y <= n + 1; ++y)
+        for (int x = 0; x <= n + 1; ++x) {
+            const int v = kx::board[y * kx::bmult + x];
+            const bool ring = x == 0 || y == 0 || x == n + 1 || y == n + 1;
+            if (ring ? v != -4 : (v != 0 && v != 1 && v != 2 && v != -4)) broken("square code");
+        }
+}
+
 // A game file as the loader reads it. Whatever the checker accepts must give
 // a sound game: a legal size and shape, a record inside its array, a ring of
 // border squares and only the four square codes; the game must then count,
@@ -64,17 +79,9 @@ inline int gamefile(const uint8_t* data, size_t size) {
     std::memcpy(buf, data, static_cast<size_t>(len));
     if (kx::checkgame(buf, len) != nullptr) return 0;
     kx::installgame(buf, len);
-    const int n = kx::boardx;
-    if (n < 4 || n > kx::kMaxSize || kx::boardy != n || kx::bmult != n + 2) broken("board size");
+    soundboard();
     if (kx::cornmode < 0 || kx::cornmode > 15) broken("corner shape");
-    if (kx::ngame < 0 || kx::ngame >= kx::kRecordSize) broken("record length");
     if (kx::ccolor != 1 && kx::ccolor != 2) broken("side to move");
-    for (int y = 0; y <= n + 1; ++y)
-        for (int x = 0; x <= n + 1; ++x) {
-            const int v = kx::board[y * kx::bmult + x];
-            const bool ring = x == 0 || y == 0 || x == n + 1 || y == n + 1;
-            if (ring ? v != -4 : (v != 0 && v != 1 && v != 2 && v != -4)) broken("square code");
-        }
     kx::xgamode = static_cast<int16_t>(size % 4) - 1;
     kx::initsprites(0);
     kx::clrvdu();
@@ -86,6 +93,67 @@ inline int gamefile(const uint8_t* data, size_t size) {
         kx::execcomp();
     }
     return 0;
+}
+
+// Commands as a controller would send them, split and parsed the way the
+// engine reads them and carried out on the game. Each input starts a fresh
+// game at a fixed small strength; the commands that would make the computer
+// think for seconds of real time are left out.
+inline int gtp(const uint8_t* data, size_t size) {
+    quietmachine();
+    pc::seedrandom(1);
+    static const char* const reset[] = {
+        "kestrix-time 0", "kestrix-iq 10", "kestrix-lose 0", "boardsize 8", "kestrix-corner 0",
+        "kestrix-set bookflag 1", "kestrix-set randflag 1", "kestrix-set fastend 1",
+        "kestrix-set oddbits 0", "kestrix-set oddbits2 0", "clear_board"};
+    bool quit = false;
+    for (const char* line : reset) {
+        kx::GtpCommand cmd;
+        if (kx::gtpparse(line, cmd) != kx::GtpLine::Command) broken("reset command not read");
+        kx::gtpcommand(cmd, quit);
+    }
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    for (;;) {
+        std::size_t len = 0;
+        const kx::GtpSplit split = kx::gtpsplit(rest, len);
+        if (split == kx::GtpSplit::Partial) {
+            if (rest.size() >= kx::kGtpMaxLine || rest.find('\n') != std::string_view::npos) broken("partial line");
+            return 0;
+        }
+        if (split == kx::GtpSplit::TooLong) {
+            if (rest.size() < kx::kGtpMaxLine || rest.substr(0, kx::kGtpMaxLine).find('\n') != std::string_view::npos)
+                broken("too long");
+            return 0;
+        }
+        if (len >= rest.size() || rest[len] != '\n' || rest.substr(0, len).find('\n') != std::string_view::npos)
+            broken("line end");
+        kx::GtpCommand cmd;
+        const kx::GtpLine kind = kx::gtpparse(rest.substr(0, len), cmd);
+        rest.remove_prefix(len + 1);
+        if (kind == kx::GtpLine::Junk) return 0;
+        if (kind == kx::GtpLine::Blank) continue;
+        for (char c : cmd.id)
+            if (c < '0' || c > '9') broken("id");
+        if (cmd.id.empty() && cmd.name.empty()) broken("empty command");
+        auto word = [](const std::string& w) {
+            for (unsigned char c : w)
+                if (c <= ' ' || c == 0x7F || c == '#') broken("space or control character in a word");
+        };
+        word(cmd.name);
+        for (const std::string& a : cmd.args) {
+            if (a.empty()) broken("empty argument");
+            word(a);
+        }
+        if (cmd.name == "kestrix-time" || cmd.name == "kestrix-iq" || cmd.name == "time_settings" ||
+            cmd.name == "time_left")
+            continue;
+        const std::string answer = kx::gtpcommand(cmd, quit);
+        if (answer.size() < 3 || (answer[0] != '=' && answer[0] != '?')) broken("answer");
+        if (answer.compare(1, cmd.id.size(), cmd.id) != 0) broken("answer without the id");
+        if (answer.find("\n\n") != answer.size() - 2) broken("answer not ended by one empty line");
+        soundboard();
+        if (quit) return 0;
+    }
 }
 
 // Bytes from a terminal, decoded the way the terminal backend reads them:

@@ -6,6 +6,7 @@
 //   kestrix_stress --long 1000     a thousand games in one process; memory
 //                                  use after 10 games and at the end
 //   kestrix_stress --game SPEC     one game, as printed with a fault
+//   --ui                           games through the game loop's auto-play
 //   --shard K/N                    only games K, K+N, K+2N ... of the list
 //   --verbose                      one line per game
 #include <csignal>
@@ -21,6 +22,7 @@
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "game/computer.h"
+#include "game/loop.h"
 #include "game/panel.h"
 #include "game/start.h"
 #include "platform/pc.h"
@@ -43,12 +45,32 @@ std::string fmt(const char* f, ...) {
     return b;
 }
 
-// The machine for a run without anyone watching: nothing is shown, no key is
-// ever pressed, and the clock moves on by itself so that no wait can hang.
+// The machine for a run without anyone watching: nothing is shown, and the
+// clock moves on by itself so that no wait can hang. No key is ever pressed,
+// except in a game played through the game loop: there the player presses
+// F3 for auto-play, and once the game is over ESC and y to leave it.
 class QuietBackend : public pc::Backend {
 public:
+    enum Player { none, start, playing, leaving };
+    Player player = none;
+
     void present() override {}
-    void pump(int) override {}
+    void pump(int) override {
+        switch (player) {
+        case none: break;
+        case start:
+            pc::pushext(0x3D);
+            player = playing;
+            break;
+        case playing:
+            if (kx::nwhite + kx::nblack >= kx::nempty || kx::npass > 1) {
+                pc::pushkey(27);
+                player = leaving;
+            }
+            break;
+        case leaving: pc::pushkey('y'); break;
+        }
+    }
     int64_t nowms() override { return clock_ += 1; }
     void tone(int) override {}
     void mousestate(int& b, int& x, int& y) override { b = x = y = 0; }
@@ -167,9 +189,41 @@ void onalarm(int) {
     _exit(3);
 }
 
+QuietBackend quiet;
+
 class Checker {
 public:
     Checker(const Game& g, Totals& t) : g_(g), t_(t) {}
+
+    // The same game played by auto-play in the game loop, then checked
+    // entry by entry from its record.
+    int runui() {
+        setup();
+        kx::iqcutoff = static_cast<int16_t>(g_.iq);
+        kx::cursorflag = 1;
+        pc::flushkeys();
+        quiet.player = QuietBackend::start;
+        kx::game();
+        quiet.player = QuietBackend::none;
+        if (kx::cmdkey == 3) return fault("the game loop ended the program");
+        int side = 2;
+        for (int k = 1; k <= kx::ngame; ++k) {
+            const int e = kx::mgame[k], c = e >> 10, x = e & 31, y = (e >> 5) & 31;
+            turns_ = k;
+            if (c != side) return fault(fmt("entry %d is by colour %d", k, c));
+            if (x == 0 && y == 0) {
+                ++t_.passes;
+                if (ref::nmoves(pos_, c) > 0) return fault("passed with a legal move");
+            } else {
+                ++t_.moves;
+                if (!ref::play(pos_, x, y, c)) return fault("illegal move " + square(x, y));
+            }
+            side = 3 - side;
+        }
+        if (!sameboard("when the game was left")) return faults_;
+        ended();
+        return faults_;
+    }
 
     // Plays the game; returns the number of faults found.
     int run() {
@@ -322,14 +376,14 @@ long memkb(const char* field) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kestrix_stress [--full] [--long N] [--game SPEC] [--shard K/N] [--watchdog S] [--verbose]\n");
+                 "usage: kestrix_stress [--full] [--long N] [--game SPEC] [--ui] [--shard K/N] [--watchdog S] [--verbose]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool full = false, verbose = false;
+    bool full = false, verbose = false, ui = false;
     long longrun = 0;
     int shard = 0, shards = 1, watchdog = 600;
     std::vector<Game> list;
@@ -337,6 +391,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--full") full = true;
         else if (a == "--verbose") verbose = true;
+        else if (a == "--ui") ui = true;
         else if (a == "--trace") verbose = trace = true;
         else if (a == "--long" && i + 1 < argc) longrun = std::atol(argv[++i]);
         else if (a == "--watchdog" && i + 1 < argc) watchdog = std::atoi(argv[++i]);
@@ -352,7 +407,6 @@ int main(int argc, char** argv) {
     if (list.empty() && !longrun) list = full ? fulllist() : samplelist();
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QuietBackend quiet;
     pc::setbackend(&quiet);
     pc::fastwaits = true;
     std::signal(SIGALRM, onalarm);
@@ -370,7 +424,7 @@ int main(int argc, char** argv) {
         alarm(static_cast<unsigned>(watchdog));
         const long moves0 = t.moves;
         const auto g0 = std::chrono::steady_clock::now();
-        t.faults += Checker(g, t).run();
+        t.faults += ui ? Checker(g, t).runui() : Checker(g, t).run();
         alarm(0);
         ++t.games;
         if (verbose)
