@@ -5,6 +5,7 @@
 #   ./kestrix.sh test          install what is missing, build, run every test,
 #                              then the fuzzers and the sanitizer build's tests
 #   ./kestrix.sh build         install what is missing and build only
+#   ./kestrix.sh setup [test]  only install what is missing (for play, or test)
 #
 # Needs nothing but bash and apt: the compiler and CMake are installed too.
 set -uo pipefail
@@ -47,6 +48,7 @@ usage() {
 usage: ./kestrix.sh play [args]   build and start the game (args go to build/kestrix)
        ./kestrix.sh test          build and run every test (also under sanitizers)
        ./kestrix.sh build         build only
+       ./kestrix.sh setup [test]  only install the packages (for play, or also for test)
 EOF
 }
 
@@ -140,6 +142,12 @@ play)
     setup play
     build build -DCMAKE_BUILD_TYPE=Release || exit 1
     exec build/kestrix "$@"
+    ;;
+setup)
+    case "${1:-play}" in
+    play|test) setup "${1:-play}" ;;
+    *) usage; exit 2 ;;
+    esac
     ;;
 build)
     setup play

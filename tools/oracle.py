@@ -1011,6 +1011,9 @@ def runturn(name, totals):
     global nodecount, plylimit
     nodecount = 0
     plylimit = 0
+    # The value of a root without a move is not set by the search: both
+    # programs start it from 0 for each position.
+    tbesteval[1] = 0
     t0 = time.perf_counter()
     countpieces()
     execcomp()

@@ -108,6 +108,9 @@ struct Totals {
 // The computer's turn as F2 gives it in a fresh command pass.
 void runturn(const std::string& name, Totals& totals) {
     nodecount = 0;
+    // A root without a move leaves the ply-1 value untouched: start it from 0
+    // so a pass reads the same whatever position came before.
+    tbesteval[1] = 0;
     const auto t0 = std::chrono::steady_clock::now();
     countpieces();
     execcomp();
