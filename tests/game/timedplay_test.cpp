@@ -150,7 +150,10 @@ public:
         } else if (kx::cmdkey == kEsc && pc::textrow(19).find("ABORT") != std::string::npos) {
             // Not while the question still empties the keyboard, and again
             // only if an answer got lost.
-            if (question < 0) question = t;
+            if (question < 0) {
+                question = t;
+                if (kx::automode) fault("auto-play goes on at the ABORT question");
+            }
             if (t - std::max(question, answered) >= 150 && pc::keyswaiting() == 0) {
                 pc::pushkey(rng() % 2 ? 'n' : kEsc);
                 if (answered < question) ++fig.questions;
@@ -287,7 +290,16 @@ private:
         if (kx::ccolor != side) return "the wrong side to move";
         if (kx::nwhite != ref::count(p, ref::kWhite) || kx::nblack != ref::count(p, ref::kBlack))
             return "wrong piece counts";
+        // And as the panel shows them.
+        if (panelcount(13, "# White:") != kx::nwhite || panelcount(15, "# Black:") != kx::nblack)
+            return "the panel shows other counts";
         return nullptr;
+    }
+
+    static int panelcount(int row, const std::string& label) {
+        const std::string text = pc::textrow(row).substr(59);
+        if (text.compare(0, label.size(), label) != 0) return -1;
+        return std::atoi(text.c_str() + label.size());
     }
 
     Play set;
