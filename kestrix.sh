@@ -123,16 +123,19 @@ configure() {
 }
 
 build() {
-    local dir=$1
+    local dir=$1 t0=$SECONDS
     shift
     configure "$dir" "$@" || return 1
     cmake --build "$dir" -j "$JOBS" || { say "build failed in $dir"; return 1; }
+    say "built $dir in $((SECONDS - t0)) s"
 }
 
 runtests() {
-    local dir=$1
+    local dir=$1 t0=$SECONDS status=0
     say "running the tests of $dir"
-    ctest --test-dir "$dir" -j "$JOBS" --output-on-failure
+    ctest --test-dir "$dir" -j "$JOBS" --output-on-failure || status=1
+    say "tests of $dir took $((SECONDS - t0)) s"
+    return $status
 }
 
 cmd=${1:-}
