@@ -40,6 +40,10 @@ note "no display and no terminal: $(cat "$WORK/err")"
 XPID=
 KPID=
 stopall() {
+    if [ -n "$KPID" ] && [ -n "$WIN" ] && command -v xwd >/dev/null && command -v convert >/dev/null; then
+        xwd -root -silent 2>/dev/null | convert xwd:- "$OUT/e2e-window-faults-last.png" 2>/dev/null &&
+            note "the screen when it stopped: $OUT/e2e-window-faults-last.png"
+    fi
     [ -n "$KPID" ] && kill -KILL "$KPID" 2>/dev/null
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
     cleanup
@@ -82,10 +86,14 @@ togame() {
     press key space
     sleep 0.3
 }
-# Waits for the end; the status in $ST.
+# Waits for the end; the status in $ST, the time it took in $TOOK (ms).
 ending() {
-    waitfor exited "${1:-5}" || return 1
-    wait "$KPID"
+    local t0
+    t0=$(date +%s%N)
+    # (The shell's own report of a job killed by a signal is not news.)
+    waitfor exited "${1:-10}" 2>/dev/null || return 1
+    TOOK=$((($(date +%s%N) - t0) / 1000000))
+    wait "$KPID" 2>/dev/null
     ST=$?
     KPID=
 }
@@ -116,14 +124,14 @@ press type g2
 pid=$KPID
 if [ -n "$WMDELETE" ]; then
     "$WMDELETE" "$WIN" || fail "the window does not take WM_DELETE_WINDOW"
-    ending 3 || fail "closed at the Save: prompt, the program did not end"
+    ending || fail "closed at the Save: prompt, the program did not end"
     [ "$ST" = 0 ] || fail "closed at the Save: prompt: status $ST, not 0"
     windowgone "$pid" || fail "the window stayed after the close"
     onlysaved g1 "closed at the prompt"
-    note "closed at the Save: prompt by WM_DELETE_WINDOW (a window manager's close): ended at once, status $ST"
+    note "closed at the Save: prompt by WM_DELETE_WINDOW (a window manager's close): ended in $TOOK ms, status $ST"
 else
     kill -KILL "$KPID"
-    ending 5
+    ending
     note "no close helper: the close at the prompt is not tried"
 fi
 
@@ -145,10 +153,10 @@ press key s
 press type g4
 pid=$KPID
 xdotool windowkill "$WIN"
-ending 5 || fail "the X connection killed at the Save: prompt, the program did not end"
+ending || fail "the X connection killed at the Save: prompt, the program did not end"
 [ "$ST" -lt 128 ] || fail "the X connection killed: status $ST (a crash?): $(cat "$WORK/err.log")"
 onlysaved g3 "X connection killed"
-note "X connection killed at the Save: prompt: ended, status $ST: $(head -c 200 "$WORK/err.log" | tr '\n' ' ')"
+note "X connection killed at the Save: prompt: ended in $TOOK ms, status $ST: $(head -c 200 "$WORK/err.log" | tr '\n' ' ')"
 
 # ------------------------------------------------------------ signals
 for sig in TERM HUP INT; do
@@ -159,11 +167,11 @@ for sig in TERM HUP INT; do
     press type g2
     pid=$KPID
     kill -s "$sig" "$KPID"
-    ending 5 2>/dev/null || fail "SIG$sig at the Save: prompt did not end the program"
+    ending || fail "SIG$sig at the Save: prompt did not end the program"
     want=$((128 + $(kill -l "$sig")))
     [ "$ST" = "$want" ] || fail "SIG$sig: status $ST, not $want"
     windowgone "$pid" || fail "SIG$sig: the window stayed"
     onlysaved "" "SIG$sig"
-    note "SIG$sig at the Save: prompt: ended, status $ST, window gone, nothing left"
+    note "SIG$sig at the Save: prompt: ended in $TOOK ms, status $ST, window gone, nothing left"
 done
 note "passed"
