@@ -528,14 +528,11 @@ void Window::pointerat(int wx, int wy) {
     lastwx_ = wx;
     lastwy_ = wy;
     // Window points to output pixels (they differ on high-density screens).
+    // The window surface may have been freed by a resize since the last
+    // picture: ask the window, never the surface.
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(win_, &ww, &wh);
-    if (surface_) {
-        ow = surface_->w;
-        oh = surface_->h;
-    } else {
-        SDL_GetWindowSizeInPixels(win_, &ow, &oh);
-    }
+    SDL_GetWindowSizeInPixels(win_, &ow, &oh);
     int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * ow / ww) : wx;
     int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * oh / wh) : wy;
     mousecoords(letterbox(ow, oh), videomode, px, py, mx_, my_);
@@ -573,6 +570,10 @@ void Window::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             dirty_ = true;
+        // A new size means a new surface, which may reuse the old address:
+        // forget the old one so the next picture is drawn whole.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            surface_ = nullptr;
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& k = e.key.keysym;
