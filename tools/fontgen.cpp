@@ -215,7 +215,13 @@ std::vector<uint8_t> derive8(const std::vector<uint8_t>& g14) {
         if (u >= 0x2500 && u < 0x25A0) {
             rows = squeeze(std::vector<uint8_t>(s, s + 14), 8);
         } else {
-            rows = squeeze(std::vector<uint8_t>(s + 2, s + 12), 7);
+            // The top of the capitals and the ascenders (rows 2 to 4) and
+            // the height of the small letters (rows 5 to 11) are squeezed
+            // apart, so that b, d, h, k and l keep their ascenders and the
+            // small letters stay small.
+            rows = squeeze(std::vector<uint8_t>(s + 2, s + 5), 2);
+            std::vector<uint8_t> low = squeeze(std::vector<uint8_t>(s + 5, s + 12), 5);
+            rows.insert(rows.end(), low.begin(), low.end());
             uint8_t desc = s[12] | s[13];
             rows.push_back(desc);
             // Marks that sit above the capitals (the grave accent) would

@@ -240,6 +240,27 @@ bool windowkey(int scancode, int32_t sym, uint16_t mod, Keycodes& out) {
     }
 }
 
+// ---------------------------------------------------------------- mouse
+
+void ClickLatch::press(int bit, int64_t now, int x, int y) {
+    // A fresh press after a stale one starts again: the stale one is dropped.
+    if (bits == 0 || now - at > keepms) {
+        bits = 0;
+        at = now;
+        wx = x;
+        wy = y;
+    }
+    bits |= bit;
+}
+
+int ClickLatch::take(int held, int64_t now, bool& atpress) {
+    int quick = bits & ~held;
+    if (quick && now - at > keepms) quick = 0;
+    bits = 0;
+    atpress = quick != 0;
+    return held | quick;
+}
+
 // ---------------------------------------------------------------- sound
 
 namespace {
@@ -310,7 +331,8 @@ private:
 
     int held_ = 0;   // a keypad cursor code waiting to see if text follows
     bool swallow_ = false;
-    int buttons_ = 0, latched_ = 0;
+    int buttons_ = 0;
+    ClickLatch latch_;
     int mx_ = 0, my_ = 0;
     int lastwx_ = 0, lastwy_ = 0;
     bool syscursor_ = true;
@@ -506,14 +528,11 @@ void Window::pointerat(int wx, int wy) {
     lastwx_ = wx;
     lastwy_ = wy;
     // Window points to output pixels (they differ on high-density screens).
+    // The window surface may have been freed by a resize since the last
+    // picture: ask the window, never the surface.
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(win_, &ww, &wh);
-    if (surface_) {
-        ow = surface_->w;
-        oh = surface_->h;
-    } else {
-        SDL_GetWindowSizeInPixels(win_, &ow, &oh);
-    }
+    SDL_GetWindowSizeInPixels(win_, &ow, &oh);
     int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * ow / ww) : wx;
     int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * oh / wh) : wy;
     mousecoords(letterbox(ow, oh), videomode, px, py, mx_, my_);
@@ -551,6 +570,10 @@ void Window::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             dirty_ = true;
+        // A new size means a new surface, which may reuse the old address:
+        // forget the old one so the next picture is drawn whole.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            surface_ = nullptr;
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& k = e.key.keysym;
@@ -600,7 +623,7 @@ void Window::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         pointerat(e.button.x, e.button.y);
         buttons_ |= buttonbit(e.button.button);
-        latched_ |= buttonbit(e.button.button);
+        latch_.press(buttonbit(e.button.button), nowms(), e.button.x, e.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
         pointerat(e.button.x, e.button.y);
@@ -657,12 +680,14 @@ void Window::tone(int divisor) {
 }
 
 void Window::mousestate(int& buttons, int& x, int& y) {
-    // A click shorter than the time between two polls still counts once.
-    buttons = buttons_ | latched_;
-    latched_ = 0;
-    pointerat(lastwx_, lastwy_);   // the mode may have changed since the last move
+    bool atpress = false;
+    buttons = latch_.take(buttons_, nowms(), atpress);
+    const int wx = lastwx_, wy = lastwy_;
+    if (atpress) pointerat(latch_.wx, latch_.wy);
+    else pointerat(wx, wy);   // the mode may have changed since the last move
     x = mx_;
     y = my_;
+    if (atpress) pointerat(wx, wy);   // the pointer drawn stays where it is
 }
 
 void Window::shutdown() {

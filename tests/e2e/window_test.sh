@@ -87,6 +87,14 @@ xdotool windowsize "$WIN" 800 450
 sleep 0.5
 resized=$(shot resized) && note "screenshot $resized"
 exited && fail "the program ended when the window was resized"
+# Sizes changing while the pointer moves: each resize frees the window's
+# surface, which nothing may read afterwards.
+for size in "300 200" "1000 700" "64 48" "640 480" "1 1" "900 300" "320 700" "800 600"; do
+    xdotool windowsize "$WIN" $size
+    xdotool mousemove --window "$WIN" 10 10 mousemove --window "$WIN" 50 40
+done
+sleep 0.5
+exited && fail "the program ended while the window was resized: $(cat "$WORK/err.log")"
 
 xdotool windowfocus "$WIN" 2>/dev/null
 xdotool key Escape
@@ -98,6 +106,6 @@ fi
 wait "$KPID"
 st=$?
 KPID=
-[ "$st" = 0 ] || fail "exit status $st"
+[ "$st" = 0 ] || fail "exit status $st: $(cat "$WORK/err.log")"
 [ -s "$WORK/err.log" ] && fail "messages on stderr: $(cat "$WORK/err.log")"
 note "passed"
