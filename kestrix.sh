@@ -111,10 +111,14 @@ setup() {
     fi
 }
 
-# configure DIR [cmake options...]: Ninja for a new tree when it is there.
+# configure DIR [cmake options...]: once per tree (the build re-runs CMake by
+# itself when the lists change); Ninja for a new tree when it is there.
 configure() {
     local dir=$1
     shift
+    if [ -f "$dir/CMakeCache.txt" ] && { [ -f "$dir/build.ninja" ] || [ -f "$dir/Makefile" ]; }; then
+        return 0
+    fi
     local gen=()
     if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
         gen=(-G Ninja)

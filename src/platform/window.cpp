@@ -240,6 +240,27 @@ bool windowkey(int scancode, int32_t sym, uint16_t mod, Keycodes& out) {
     }
 }
 
+// ---------------------------------------------------------------- mouse
+
+void ClickLatch::press(int bit, int64_t now, int x, int y) {
+    // A fresh press after a stale one starts again: the stale one is dropped.
+    if (bits == 0 || now - at > keepms) {
+        bits = 0;
+        at = now;
+        wx = x;
+        wy = y;
+    }
+    bits |= bit;
+}
+
+int ClickLatch::take(int held, int64_t now, bool& atpress) {
+    int quick = bits & ~held;
+    if (quick && now - at > keepms) quick = 0;
+    bits = 0;
+    atpress = quick != 0;
+    return held | quick;
+}
+
 // ---------------------------------------------------------------- sound
 
 namespace {
@@ -310,7 +331,8 @@ private:
 
     int held_ = 0;   // a keypad cursor code waiting to see if text follows
     bool swallow_ = false;
-    int buttons_ = 0, latched_ = 0;
+    int buttons_ = 0;
+    ClickLatch latch_;
     int mx_ = 0, my_ = 0;
     int lastwx_ = 0, lastwy_ = 0;
     bool syscursor_ = true;
@@ -601,7 +623,7 @@ void Window::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         pointerat(e.button.x, e.button.y);
         buttons_ |= buttonbit(e.button.button);
-        latched_ |= buttonbit(e.button.button);
+        latch_.press(buttonbit(e.button.button), nowms(), e.button.x, e.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
         pointerat(e.button.x, e.button.y);
@@ -658,12 +680,14 @@ void Window::tone(int divisor) {
 }
 
 void Window::mousestate(int& buttons, int& x, int& y) {
-    // A click shorter than the time between two polls still counts once.
-    buttons = buttons_ | latched_;
-    latched_ = 0;
-    pointerat(lastwx_, lastwy_);   // the mode may have changed since the last move
+    bool atpress = false;
+    buttons = latch_.take(buttons_, nowms(), atpress);
+    const int wx = lastwx_, wy = lastwy_;
+    if (atpress) pointerat(latch_.wx, latch_.wy);
+    else pointerat(wx, wy);   // the mode may have changed since the last move
     x = mx_;
     y = my_;
+    if (atpress) pointerat(wx, wy);   // the pointer drawn stays where it is
 }
 
 void Window::shutdown() {

@@ -34,6 +34,22 @@ Rect letterbox(int ow, int oh);
 // 8 x 8 grid of its cells; clamped to the screen.
 void mousecoords(const Rect& dst, int mode, int px, int py, int& x, int& y);
 
+// Mouse presses between two polls of the game. A click let go before the
+// next poll still counts once, where it was made; one older than keepms was
+// made while the program was busy (the computer thinking, a piece flashing)
+// and is dropped, as a mouse driver that only tells the state at the moment
+// of asking would miss it; a key pressed then is dropped too.
+struct ClickLatch {
+    static constexpr int64_t keepms = 250;
+    int bits = 0;         // buttons pressed since the last poll
+    int64_t at = 0;       // when the first of them was pressed
+    int wx = 0, wy = 0;   // and where, in window points
+    void press(int bit, int64_t now, int x, int y);
+    // The buttons for a poll at `now` with `held` down; `atpress` tells that a
+    // quick click is in them, to be reported at (wx, wy).
+    int take(int held, int64_t now, bool& atpress);
+};
+
 // The PC code of a key press the window sees (SDL scancode, keycode and
 // modifiers). False when the key gives nothing here: printable characters
 // come as text input instead.

@@ -313,3 +313,45 @@ TEST_F(Offscreen, TheCloseButtonEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses between two polls: a quick click counts once, where it was made; one
+// made while the game was busy (the computer thinking) is dropped.
+TEST(Window, QuickClicksCountOnceWhereMadeAndStaleOnesAreDropped) {
+    struct Press { int bit; int64_t at; int x, y; };
+    const struct {
+        const char* what;
+        std::vector<Press> presses;
+        int held;
+        int64_t pollat;
+        int buttons;
+        bool atpress;
+        int x, y;
+    } cases[] = {
+        {"no press", {}, 0, 1000, 0, false, 0, 0},
+        {"held down", {{1, 990, 5, 6}}, 1, 1000, 1, false, 0, 0},
+        {"quick left click", {{1, 990, 5, 6}}, 0, 1000, 1, true, 5, 6},
+        {"quick right click", {{2, 900, 7, 8}}, 0, 1000, 2, true, 7, 8},
+        {"click while busy", {{1, 100, 5, 6}}, 0, 1000, 0, false, 0, 0},
+        {"still held after a long wait", {{2, 100, 5, 6}}, 2, 1000, 2, false, 0, 0},
+        {"stale click, then a fresh one", {{2, 100, 5, 6}, {1, 950, 9, 9}}, 0, 1000, 1, true, 9, 9},
+        {"two quick clicks", {{1, 950, 1, 2}, {2, 960, 3, 4}}, 0, 1000, 3, true, 1, 2},
+    };
+    for (const auto& c : cases) {
+        pc::ClickLatch latch;
+        for (const Press& p : c.presses) latch.press(p.bit, p.at, p.x, p.y);
+        bool atpress = !c.atpress;
+        EXPECT_EQ(latch.take(c.held, c.pollat, atpress), c.buttons) << c.what;
+        EXPECT_EQ(atpress, c.atpress) << c.what;
+        if (c.atpress) {
+            EXPECT_EQ(latch.wx, c.x) << c.what;
+            EXPECT_EQ(latch.wy, c.y) << c.what;
+        }
+        bool again = true;
+        EXPECT_EQ(latch.take(0, c.pollat + 1, again), 0) << c.what << ": counted twice";
+        EXPECT_FALSE(again) << c.what;
+    }
+}
+
+}  // namespace
