@@ -57,8 +57,13 @@ constexpr int64_t kSlackMs = 250;
 struct Figures {
     int moves = 0, aborted = 0, stopped = 0, zapped = 0, nolimit = 0, book = 0;
     int esc = 0, ctrlf = 0, escsearch = 0, ctrlfsearch = 0, questions = 0, resumes = 0;
-    double worst = 0;           // largest elapsed / limit
-    int64_t worstover = -1000000000;   // largest elapsed - limit, ms
+    // Moves with a hard limit: the largest elapsed / limit, and elapsed -
+    // limit in ms; the same for moves whose only limit is the soft target.
+    double worst = 0, worstsoft = 0;
+    int64_t worstover = -1000000000, worstoversoft = -1000000000;
+    int64_t longestroot = 0;    // longest root move, ms
+    double sumtarget = 0;       // elapsed / soft target, summed over searched moves
+    int searched = 0;
     int64_t longest = 0;        // longest move, ms
     double target = 0;          // largest elapsed / soft target
     int games = 0;
@@ -70,19 +75,26 @@ struct Figures {
         questions += o.questions, resumes += o.resumes, games += o.games;
         worst = std::max(worst, o.worst);
         worstover = std::max(worstover, o.worstover);
+        worstsoft = std::max(worstsoft, o.worstsoft);
+        worstoversoft = std::max(worstoversoft, o.worstoversoft);
+        longestroot = std::max(longestroot, o.longestroot);
+        sumtarget += o.sumtarget;
+        searched += o.searched;
         longest = std::max(longest, o.longest);
         target = std::max(target, o.target);
         faults.insert(faults.end(), o.faults.begin(), o.faults.end());
     }
     std::string line() const {
-        char b[512];
+        char b[768];
         std::snprintf(b, sizeof b,
                       "games %d, moves %d (book %d, aborted %d, stopped by Ctrl-F %d, hard limit reached %d, "
-                      "no hard limit %d); longest %.2f s; worst elapsed/limit %.3f (%+lld ms); worst elapsed/target "
-                      "%.2f; keys: ESC %d (%d in the search), Ctrl-F %d (%d in the search); ABORT questions %d; "
-                      "auto-play resumed %d; faults %zu",
-                      games, moves, book, aborted, stopped, zapped, nolimit, longest / 1000.0, worst,
-                      static_cast<long long>(worstover), target, esc, escsearch, ctrlf, ctrlfsearch, questions,
+                      "no hard limit %d); longest move %.2f s, longest root move %.2f s; elapsed/hard limit at "
+                      "most %.3f (%+lld ms); without a hard limit elapsed/target at most %.3f (%+lld ms); "
+                      "elapsed/target mean %.2f, at most %.2f; keys: ESC %d (%d in the search), Ctrl-F %d (%d in "
+                      "the search); ABORT questions %d; auto-play resumed %d; faults %zu",
+                      games, moves, book, aborted, stopped, zapped, nolimit, longest / 1000.0, longestroot / 1000.0,
+                      worst, static_cast<long long>(worstover), worstsoft, static_cast<long long>(nolimit ? worstoversoft : 0),
+                      searched ? sumtarget / searched : 0.0, target, esc, escsearch, ctrlf, ctrlfsearch, questions,
                       resumes, faults.size());
         return b;
     }
@@ -218,10 +230,22 @@ private:
         if (kx::aborted == 1) ++fig.aborted;
         if (kx::aborted == 2 && mv.key == kCtrlF) ++fig.stopped;
         const int64_t over = elapsed - limit;
-        fig.worstover = std::max(fig.worstover, over);
-        fig.worst = std::max(fig.worst, static_cast<double>(elapsed) / std::max<int64_t>(limit, 1));
+        const double ratio = static_cast<double>(elapsed) / std::max<int64_t>(limit, 1);
+        if (kx::zapticks != 0) {
+            fig.worstover = std::max(fig.worstover, over);
+            fig.worst = std::max(fig.worst, ratio);
+        } else {
+            fig.worstoversoft = std::max(fig.worstoversoft, over);
+            fig.worstsoft = std::max(fig.worstsoft, ratio);
+        }
         fig.longest = std::max(fig.longest, elapsed);
-        if (mv.target > 0) fig.target = std::max(fig.target, static_cast<double>(elapsed) / tickms(mv.target));
+        fig.longestroot = std::max(fig.longestroot, mv.gap);
+        if (mv.target > 0 && !kx::bookmove && kx::aborted != 1) {
+            const double r = static_cast<double>(elapsed) / tickms(mv.target);
+            fig.target = std::max(fig.target, r);
+            fig.sumtarget += r;
+            ++fig.searched;
+        }
         if (over > mv.gap + kSlackMs) {
             fault("move " + std::to_string(fig.moves) + " took " + std::to_string(elapsed) + " ms, limit " +
                   std::to_string(limit) + " ms, longest root move " + std::to_string(mv.gap) + " ms");
