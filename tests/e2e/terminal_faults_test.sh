@@ -103,4 +103,25 @@ for sig in TERM HUP INT; do
     [ -z "$left" ] || fail "SIG$sig: left behind in the folder: $left"
     note "SIG$sig at the Save: prompt: status $(status), terminal restored, only the saved game in the folder"
 done
+
+# ------------------------------------------------------------ signals in auto-play
+# While the computer plays both sides the screen changes all the time: a
+# signal at any moment still leaves the terminal as it was.
+for sig in TERM HUP INT; do
+    startprogram --terminal
+    waitfor 'onscreen "Hit SPACE to continue"' 20 || fail "SIG$sig: no start screen"
+    keys t
+    waitfor 'onscreen "K E S T R I X"' 10 || fail "SIG$sig: no title screen"
+    keys Space
+    waitfor 'onscreen "F10 for HELP."' 10 || fail "SIG$sig: no game"
+    keys F3
+    waitfor 'onscreen "I move"' 20 || fail "SIG$sig: auto-play does not move"
+    sleep "0.$((RANDOM % 10))"
+    kill -s "$sig" "$PID"
+    waitfor ended 10 || fail "SIG$sig in auto-play did not end the program"
+    want=$((128 + $(kill -l "$sig")))
+    [ "$(status)" = "$want" ] || fail "SIG$sig in auto-play: status $(status), not $want"
+    checkrestored
+    note "SIG$sig in auto-play: status $(status), terminal restored"
+done
 note "passed"
