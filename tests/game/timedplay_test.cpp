@@ -373,15 +373,19 @@ TEST(TimedPlay, MovesKeepTheHardLimitWhateverTheKeys) {
     // Iterating at one second a move with keys pressed now and then, and a
     // single search too deep for its time, which only the hard limit stops.
     const Play cases[] = {
-        {8, 1, true, true, false, 50, 9, 1.5, 11, 60000},
-        {10, 1, false, false, false, 145, 3, 0, 12, 30000},
+        {8, 1, true, true, false, 50, 8, 1.5, 11, 60000},
+        {10, 1, false, false, false, 145, 2, 0, 12, 30000},
+        // Behind time after the first move, the second one's target is
+        // under a second.
+        {10, 1, false, true, false, 145, 2, 0, 13, 30000},
     };
     Figures all;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.size) + "x" + std::to_string(c.size) + (c.iterate ? " iterating" : " single"));
+        SCOPED_TRACE(std::to_string(c.size) + "x" + std::to_string(c.size) + (c.iterate ? " iterating" : " single") +
+                     (c.average ? ", average" : ""));
         const Figures f = playgame(c);
-        std::printf("%dx%d, %d s, %s: %s\n", c.size, c.size, c.seconds, c.iterate ? "iterating" : "single search",
-                    f.line().c_str());
+        std::printf("%dx%d, %d s, %s%s: %s\n", c.size, c.size, c.seconds, c.iterate ? "iterating" : "single search",
+                    c.average ? ", average" : "", f.line().c_str());
         for (const auto& m : f.faults) ADD_FAILURE() << m;
         EXPECT_GE(f.moves, c.moves);
         if (!c.iterate) {
@@ -390,6 +394,28 @@ TEST(TimedPlay, MovesKeepTheHardLimitWhateverTheKeys) {
         all.add(f);
     }
     EXPECT_GT(all.esc + all.ctrlf, 0) << "no key was pressed";
+}
+
+TEST(TimedPlay, ATargetUnderASecondKeepsAHardLimit) {
+    struct Case { int16_t moves; int32_t used; int32_t tt, ticks, zap; } cases[] = {
+        {1, 2, 0, 12, 32},   // 1 s saved too few: 7 tenths
+        {2, 2, 0, 16, 41},   // on time: 9 tenths
+        {2, 1, 1, 20, 46},   // ahead: 11 tenths, a whole second again
+        {0, 0, 1, 18, 46},   // the first move
+    };
+    for (const Case& c : cases) {
+        kx::timepermove = 1;
+        kx::timemode = 1;
+        kx::timermoves = c.moves;
+        kx::totaltime = c.used;
+        kx::movetargets();
+        EXPECT_EQ(kx::targettime, c.tt) << c.moves << "/" << c.used;
+        EXPECT_EQ(kx::targetticks, c.ticks) << c.moves << "/" << c.used;
+        EXPECT_EQ(kx::zapticks, c.zap) << c.moves << "/" << c.used;
+    }
+    kx::timepermove = 0;
+    kx::movetargets();
+    EXPECT_EQ(kx::zapticks, 0) << "no clock, no limit";
 }
 
 // Whole games, by hand:
