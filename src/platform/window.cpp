@@ -382,6 +382,9 @@ bool Window::open(std::string& why) {
     int failed;
     {
         Mute mute;
+        // Before SDL's own X error handler, which passes errors on to the one
+        // it finds and puts that one back when it shuts down.
+        quietxerrors();
         failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (failed != 0) {
@@ -397,7 +400,6 @@ bool Window::open(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    if (driver && std::strcmp(driver, "x11") == 0) quietxerrors();
     int scale = 1;
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
