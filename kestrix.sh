@@ -21,6 +21,7 @@ cmake                  play
 ninja-build            play   faster builds; make is used without it
 pkg-config             play
 libsdl2-dev            play   window backend, sound
+libx11-dev             play   the window backend keeps X protocol errors from ending the game
 libncurses-dev         play   terminal backend
 libpng-dev             play   screenshots
 zlib1g-dev             play
@@ -32,6 +33,7 @@ x11-apps               test   xwd screenshots
 xdotool                test   keys to the window
 imagemagick            test   screenshot conversion
 grhino                 test   GTP peer
+python3                test   the match tool and the second implementation of the search
 clang                  test   fuzzers (libFuzzer)
 libclang-rt-14-dev     test   libFuzzer runtime
 '

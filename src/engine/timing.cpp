@@ -18,9 +18,10 @@ void movetargets() {
     // Worked out in 64 bits: the largest times per move would overflow 32.
     int64_t tt = timepermove;
     int64_t ticks = tt * 182 / 10;
+    int64_t tenths = tt * 10;
     if (timemode && timermoves != 0 && timepermove != 0) {
         const int64_t saved = static_cast<int64_t>(timermoves) * timepermove - totaltime;
-        int64_t tenths = 9 * static_cast<int64_t>(timepermove) + 2 * saved;
+        tenths = 9 * static_cast<int64_t>(timepermove) + 2 * saved;
         if (tenths < 7 * static_cast<int64_t>(timepermove)) tenths = 7 * static_cast<int64_t>(timepermove);
         if (tenths > 17 * static_cast<int64_t>(timepermove)) tenths = 17 * static_cast<int64_t>(timepermove);
         ticks = tenths * 182 / 100;
@@ -39,6 +40,11 @@ void movetargets() {
     }
     endtarg = static_cast<int32_t>(static_cast<int64_t>(targettime) * 24);
     zapticks = static_cast<int32_t>(static_cast<int64_t>(targettime) * 46);
+    // At one second a move, behind time, the target is under a second and
+    // targettime rounds down to 0: that must not take the hard limit away
+    // (a search without iterations would then have no limit at all). Keep
+    // it in the same proportion to the target.
+    if (zapticks == 0 && targetticks != 0) zapticks = static_cast<int32_t>(tenths * 46 / 10);
 }
 
 void movetotals() {

@@ -1,6 +1,7 @@
 #include "game/files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "game/loop.h"
 #include "platform/pc.h"
+#include "platform/signals.h"
 #include "rules/board.h"
 #include "rules/record.h"
 #include "ui/display.h"
@@ -79,26 +81,33 @@ void fsavedata(const char* name, const uint8_t* buf, int len) {
     struct stat st;
     const bool exists = stat(name, &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return;
+    // A write-protected file stays as it is, as the create would leave it.
+    if (exists && access(name, W_OK) != 0) return;
 
     // Through a link the file it names is replaced, not the link.
     const char* dest = name;
     if (exists && realpath(name, destname) != nullptr) dest = destname;
     if (!picktemp(dest)) return;
 
+    // A signal while the new file is half written takes it away with it.
+    pc::dropatsignal(tempname);
     const int h = pc::dos_create(tempname);
-    if (h < 0) return;
+    if (h < 0) {
+        pc::dropatsignal(nullptr);
+        return;
+    }
     const bool written = writeall(h, buf, len);
     const bool closed = pc::dos_close(h) == 0;
     if (!written || !closed) {
         pc::dos_delete(tempname);
+        pc::dropatsignal(nullptr);
         return;
     }
     if (exists) chmod(tempname, st.st_mode & 07777);
-    if (pc::dos_rename(tempname, dest) != 0) {
-        pc::dos_delete(tempname);
-        return;
-    }
-    diskerror = 0;
+    const bool moved = pc::dos_rename(tempname, dest) == 0;
+    if (!moved) pc::dos_delete(tempname);
+    pc::dropatsignal(nullptr);
+    if (moved) diskerror = 0;
 }
 
 int floaddata(const char* name, uint8_t* buf, int len) {

@@ -22,7 +22,7 @@ void Headless::type(const std::string& text) {
 }
 
 void Headless::mouse(int buttons, int x, int y, int64_t atms) {
-    script.push_back({Event::mouse, 0, buttons, x, y, atms});
+    script.push_back({Event::mousestep, 0, buttons, x, y, atms});
 }
 
 bool Headless::deliverable(const Event& e, int64_t& due) const {
@@ -31,7 +31,7 @@ bool Headless::deliverable(const Event& e, int64_t& due) const {
         return true;
     }
     // A person types the next key once the program has taken the last one.
-    if (e.kind != Event::mouse && keyswaiting() > 0) return false;
+    if (e.kind != Event::mousestep && keyswaiting() > 0) return false;
     due = lastevent + gap;
     return true;
 }
@@ -53,7 +53,7 @@ void Headless::pump(int timeoutms) {
     switch (e.kind) {
     case Event::plain: pushkey(static_cast<uint8_t>(e.code)); break;
     case Event::extended: pushext(static_cast<uint8_t>(e.code)); break;
-    case Event::mouse:
+    case Event::mousestep:
         mbuttons = e.buttons;
         mx = e.x;
         my = e.y;

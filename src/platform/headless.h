@@ -64,7 +64,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { plain, extended, mouse } kind;
+        enum Kind { plain, extended, mousestep } kind;
         int code, buttons, x, y;
         int64_t at;
     };

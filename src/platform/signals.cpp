@@ -1,6 +1,10 @@
 #include "platform/signals.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <initializer_list>
 
 namespace pc {
@@ -10,7 +14,14 @@ namespace {
 void (*restorer)() = nullptr;
 volatile sig_atomic_t restoring = 0;
 
+char dropname[PATH_MAX + 32];
+volatile sig_atomic_t dropping = 0;
+
 void onsignal(int sig) {
+    if (dropping) {
+        dropping = 0;
+        unlink(dropname);
+    }
     if (!restoring) {
         restoring = 1;
         if (restorer) restorer();
@@ -21,6 +32,13 @@ void onsignal(int sig) {
 }
 
 }  // namespace
+
+void dropatsignal(const char* name) {
+    dropping = 0;
+    if (name == nullptr || std::strlen(name) >= sizeof dropname) return;
+    std::strcpy(dropname, name);
+    dropping = 1;
+}
 
 void catchsignals(void (*restore)()) {
     restorer = restore;

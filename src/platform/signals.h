@@ -11,4 +11,9 @@ namespace pc {
 // than ending the game.
 void catchsignals(void (*restore)());
 
+// A file that a signal ending the program now must not leave behind (a save
+// half written under a temporary name); nullptr when there is none. The
+// handlers remove it before anything else.
+void dropatsignal(const char* name);
+
 }  // namespace pc

@@ -16,6 +16,8 @@
 
 namespace pc {
 
+void quietxerrors();   // xerrors.cpp
+
 bool displaynamed() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -395,6 +397,7 @@ bool Window::open(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (driver && std::strcmp(driver, "x11") == 0) quietxerrors();
     int scale = 1;
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include "../support/pattern.h"
+
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ TEST_F(Computer, F2MovesForTheSideToMoveAndAnnouncesIt) {
     EXPECT_EQ(sq(x, y), 2);
     EXPECT_EQ(kx::ccolor, 1);
     const std::string said = panel(5);
-    EXPECT_TRUE(std::regex_match(said, std::regex("I move [A-H][1-8] = -?[0-9]+"))) << said;
+    EXPECT_TRUE(matchesall(said, "I move [A-H][1-8] = -?[0-9]+")) << said;
     const std::string square = {static_cast<char>('A' + x - 1), static_cast<char>('0' + y), ' '};
     EXPECT_EQ(said.substr(7, 3), square);
     EXPECT_EQ(said.substr(10), "= " + std::to_string(kx::xeval));
@@ -147,7 +148,7 @@ TEST_F(Computer, ABookMoveIsPlayedWithoutASearch) {
     // The book's E3, C3 and C5 after C4, seen after D3.
     EXPECT_TRUE(reply == 5 * 32 + 3 || reply == 3 * 32 + 3 || reply == 3 * 32 + 5) << reply;
     const std::string said = panel(5);
-    EXPECT_TRUE(std::regex_match(said, std::regex("I move (C5|C3|E3)  \\(Book\\.\\)"))) << said;
+    EXPECT_TRUE(matchesall(said, "I move (C5|C3|E3)  \\(Book\\.\\)")) << said;
     EXPECT_EQ(kx::maxply, 0);   // no search ran
 }
 
@@ -160,7 +161,7 @@ TEST_F(Computer, ABadBookMoveIsReportedAndSearched) {
     ASSERT_EQ(kx::ngame, 1);
     EXPECT_TRUE(ismove(kx::mgame[1]));
     EXPECT_NE(kx::mgame[1] & 1023, 33);
-    EXPECT_TRUE(std::regex_match(panel(5), std::regex("I move [A-H][1-8] = -?[0-9]+"))) << panel(5);
+    EXPECT_TRUE(matchesall(panel(5), "I move [A-H][1-8] = -?[0-9]+")) << panel(5);
 }
 
 TEST_F(Computer, WithDebugOnTheMoveWaitsForSpace) {

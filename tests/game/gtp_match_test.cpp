@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -51,10 +50,18 @@ std::string fixedstrength(const char* which) {
 
 // The games counted in the W-L-D line of a match.
 int gamesplayed(const std::string& out) {
-    std::smatch m;
-    static const std::regex wld("(^|\n)([0-9]+)-([0-9]+)-([0-9]+)\n");
-    if (!std::regex_search(out, m, wld)) return -1;
-    return std::stoi(m[2]) + std::stoi(m[3]) + std::stoi(m[4]);
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = out.substr(at, end - at);
+        int w, l, d, used = 0;
+        if (std::sscanf(line.c_str(), "%d-%d-%d%n", &w, &l, &d, &used) == 3 && used == static_cast<int>(line.size()) &&
+            line[0] >= '0' && line[0] <= '9')
+            return w + l + d;
+        at = end + 1;
+    }
+    return -1;
 }
 
 TEST(GtpMatch, ToolRulesAgreeWithKnownMoveCounts) {

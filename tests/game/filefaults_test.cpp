@@ -1,0 +1,381 @@
+// Saves and loads when the disk, the folder or the file misbehaves: a full
+// disk, files another user protected, a file changed behind the program's
+// back, the current folder removed, a signal in the middle of a save. Each
+// time the right message, the game unchanged and the old file intact.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/files.h"
+#include "game/loop.h"
+#include "platform/pc.h"
+#include "platform/signals.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "rules/record.h"
+#include "session.h"
+#include "testscreen.h"
+
+namespace {
+
+using namespace kx;
+using Bytes = std::vector<uint8_t>;
+
+void newgame(int size) {
+    boardx = boardy = static_cast<int16_t>(size);
+    bmult = static_cast<int16_t>(size + 2);
+    cornmode = 0;
+    newboard();
+    initcolor = ccolor = 2;
+    gamenote[0] = 0;
+}
+
+void play(int x, int y) {
+    cxpos = static_cast<int16_t>(x);
+    cypos = static_cast<int16_t>(y);
+    putpiece(x, y, ccolor, 0);
+    ASSERT_TRUE(islegal) << x << "," << y;
+    ccolor = static_cast<int16_t>(3 - ccolor);
+}
+
+// What a failed load or save must leave alone.
+struct State {
+    int16_t size, n, colour;
+    std::vector<int16_t> brd, rec;
+    std::string note;
+    bool operator==(const State&) const = default;
+};
+
+State capture() {
+    return {boardx, ngame, ccolor, std::vector<int16_t>(board, board + bmult * bmult),
+            std::vector<int16_t>(mgame + 1, mgame + 1 + ngame), gamenote};
+}
+
+bool shown(const char* text) { return testscreen::all().find(text) != std::string::npos; }
+
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..") && std::strcmp(e->d_name, "lost+found"))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs body in a child process that is no longer root (root may write
+// anywhere); the child's exit status, or -1 when it could not give up root.
+int asnobody(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid < 0) return -2;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -3;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+class FileFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::setmode(3);
+        dir = testscreen::scratchdir();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    }
+    void TearDown() override {
+        if (chdir(home) != 0) ADD_FAILURE() << "cannot go back to " << home;
+        if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
+        testscreen::removeall(dir);
+    }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    static void name(const std::string& p) {
+        ASSERT_LT(p.size(), sizeof gin);
+        std::strcpy(gin, p.c_str());
+    }
+    // A small disk of its own (root only); empty when none can be mounted.
+    std::string smalldisk() {
+        const std::string disk = path("disk");
+        if (geteuid() != 0 || mkdir(disk.c_str(), 0755) != 0) return "";
+        if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) return "";
+        mounted = disk;
+        return disk;
+    }
+
+    std::string dir, mounted;
+    char home[4096];
+};
+
+TEST_F(FileFaults, FullDiskGivesSaveErrorAndKeepsTheOldFile) {
+    const std::string disk = smalldisk();
+    if (disk.empty()) GTEST_SKIP() << "no small disk to fill (needs root and tmpfs)";
+    newgame(8);
+    play(4, 3);
+    name(disk + "/game");
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    const Bytes old = testscreen::readfile(disk + "/game");
+
+    // Fill the disk to its last byte.
+    const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    char block[4096] = {};
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    while (::write(fd, block, 1) > 0) {
+    }
+    ::close(fd);
+
+    play(3, 3);
+    std::strcpy(gamenote, "a longer game than the disk has room for");
+    const State before = capture();
+    for (const char* file : {"game", "new"}) {
+        SCOPED_TRACE(file);
+        pc::setmode(3);
+        name(disk + "/" + file);
+        savegame();
+        EXPECT_EQ(diskerror, 1);
+        EXPECT_TRUE(shown("Save Error!"));
+        EXPECT_TRUE(capture() == before) << "a failed save changed the game";
+        EXPECT_EQ(testscreen::readfile(disk + "/game"), old) << "the old file was damaged";
+        EXPECT_EQ(listing(disk), (std::vector<std::string>{"filler", "game"})) << "something half written is left";
+    }
+
+    // Room again: the same save goes through and loads back.
+    ASSERT_EQ(unlink((disk + "/filler").c_str()), 0);
+    name(disk + "/game");
+    savegame();
+    EXPECT_EQ(diskerror, 0);
+    newgame(8);
+    loadgame();
+    EXPECT_EQ(diskerror, 0);
+    EXPECT_TRUE(capture() == before);
+}
+
+TEST_F(FileFaults, ProtectedFilesOfAnotherUser) {
+    // A folder anyone may write into, holding a write-protected game and an
+    // unreadable one.
+    const std::string open = path("open");
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    newgame(8);
+    play(4, 3);
+    name(open + "/locked");
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    const Bytes locked = testscreen::readfile(open + "/locked");
+    ASSERT_EQ(chmod((open + "/locked").c_str(), 0444), 0);
+    testscreen::writefile(open + "/secret", locked);
+    ASSERT_EQ(chmod((open + "/secret").c_str(), 0), 0);
+
+    play(5, 3);
+    const State before = capture();
+    const int status = asnobody([&] {
+        pc::setmode(3);
+        std::strcpy(gin, (open + "/locked").c_str());
+        savegame();
+        if (diskerror != 1) return 1;
+        if (!shown("Save Error!")) return 2;
+        if (!(capture() == before)) return 3;
+        pc::setmode(3);
+        std::strcpy(gin, (open + "/secret").c_str());
+        loadgame();
+        if (diskerror != 1) return 4;
+        if (!shown("Load Error!")) return 5;
+        if (!(capture() == before)) return 6;
+        // The game goes on: a save beside them works.
+        std::strcpy(gin, (open + "/mine").c_str());
+        savegame();
+        return diskerror == 0 ? 0 : 7;
+    });
+    if (status == -1) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(status, 0) << "1-3: saving over a write-protected file, 4-6: loading an unreadable one, 7: saving "
+                            "beside them";
+    EXPECT_EQ(testscreen::readfile(open + "/locked"), locked);
+    struct stat st;
+    ASSERT_EQ(stat((open + "/locked").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(listing(open), (std::vector<std::string>{"locked", "mine", "secret"}));
+}
+
+TEST_F(FileFaults, FileChangedBetweenSaveAndLoad) {
+    // The other game: 6 x 6 with one move.
+    newgame(6);
+    play(3, 2);
+    std::strcpy(gamenote, "other");
+    name(path("other"));
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    const Bytes other = testscreen::readfile(path("other"));
+
+    enum Outcome { loaderror, ignored, otherloads };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& f) { unlink(f.c_str()); }, loaderror},
+        {"replaced by a folder", [](const std::string& f) { unlink(f.c_str()), mkdir(f.c_str(), 0755); }, loaderror},
+        {"replaced by a dangling link",
+         [this](const std::string& f) { unlink(f.c_str()), symlink(path("nowhere").c_str(), f.c_str()); }, loaderror},
+        {"replaced by text", [](const std::string& f) { testscreen::writefile(f, {'h', 'e', 'l', 'l', 'o', '\n'}); },
+         ignored},
+        {"emptied", [](const std::string& f) { testscreen::writefile(f, {}); }, ignored},
+        {"cut short", [](const std::string& f) { truncate(f.c_str(), 7); }, ignored},
+        {"replaced by another game", [&](const std::string& f) { testscreen::writefile(f, other); }, otherloads},
+        {"replaced by a link to another game",
+         [this](const std::string& f) { unlink(f.c_str()), symlink(path("other").c_str(), f.c_str()); }, otherloads},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("game");
+        testscreen::removeall(file);
+        newgame(8);
+        play(4, 3);
+        play(3, 3);
+        std::strcpy(gamenote, "mine");
+        name(file);
+        savegame();
+        ASSERT_EQ(diskerror, 0);
+        c.change(file);
+        play(3, 4);
+        const State before = capture();
+        pc::setmode(3);
+        loadgame();
+        switch (c.outcome) {
+        case loaderror:
+            EXPECT_EQ(diskerror, 1);
+            EXPECT_TRUE(shown("Load Error!"));
+            EXPECT_TRUE(capture() == before);
+            break;
+        case ignored:
+            EXPECT_EQ(diskerror, 0);
+            EXPECT_FALSE(shown("Error"));
+            EXPECT_TRUE(capture() == before);
+            break;
+        case otherloads:
+            EXPECT_EQ(diskerror, 0);
+            EXPECT_EQ(boardx, 6);
+            EXPECT_EQ(ngame, 1);
+            EXPECT_STREQ(gamenote, "other");
+            break;
+        }
+        // The game goes on: saving under the same name works again.
+        if (c.outcome != loaderror || c.what == std::string("removed")) {
+            savegame();
+            EXPECT_EQ(diskerror, 0);
+        }
+    }
+}
+
+TEST_F(FileFaults, CurrentFolderRemovedWhileTheProgramRuns) {
+    const std::string gone = path("gone");
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    newgame(8);
+    play(4, 3);
+    name("game");
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    ASSERT_EQ(unlink((gone + "/game").c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+
+    const State before = capture();
+    pc::setmode(3);
+    name("game");
+    savegame();
+    EXPECT_EQ(diskerror, 1);
+    EXPECT_TRUE(shown("Save Error!"));
+    pc::setmode(3);
+    loadgame();
+    EXPECT_EQ(diskerror, 1);
+    EXPECT_TRUE(shown("Load Error!"));
+    EXPECT_TRUE(capture() == before);
+    // A name elsewhere still works.
+    name(path("kept"));
+    savegame();
+    EXPECT_EQ(diskerror, 0);
+}
+
+// The signal to deliver in the middle of a write.
+volatile sig_atomic_t midwrite = 0;
+void onfilesize(int) { raise(midwrite); }
+
+TEST_F(FileFaults, SignalDuringASaveLeavesNoHalfWrittenFile) {
+    // The file size limit stops the write of the new file part way with
+    // SIGXFSZ, whose handler sends the signal under test: it arrives while
+    // the new file is half written.
+    newgame(8);
+    play(4, 3);
+    name(path("game"));
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    const Bytes old = testscreen::readfile(path("game"));
+    play(3, 3);
+    std::strcpy(gamenote, "this comment makes the file longer than the limit");
+
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            pc::catchsignals(nullptr);
+            midwrite = sig;
+            signal(SIGXFSZ, onfilesize);
+            rlimit lim{16, 16};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+            savegame();
+            _exit(4);   // the signal should have ended it
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(testscreen::readfile(path("game")), old);
+        EXPECT_EQ(listing(dir), std::vector<std::string>{"game"}) << "a half-written file is left";
+    }
+}
+
+class FileFaultsInPlay : public kxtest::Session {};
+
+TEST_F(FileFaultsInPlay, SaveErrorsAndLoadErrorsLetTheGameGoOn) {
+    const std::string dir = testscreen::scratchdir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    h.ext(kxtest::F5);
+    h.type("8\r");              // black D3
+    h.type("s/dev/full\r");     // a disk with no room
+    h.type("sfolder\r");        // a folder, not a file
+    h.type("lmissing\r");       // nothing there
+    h.type("4\r");              // white C3
+    h.type("sgame\r");          // and now it saves
+    EXPECT_FALSE(play());
+    EXPECT_EQ(kx::diskerror, 0);
+    ASSERT_EQ(kx::ngame, 2);
+    EXPECT_EQ(kx::mgame[1], 4 + 32 * 3 + 2048);
+    EXPECT_EQ(kx::mgame[2], 3 + 32 * 3 + 1024);
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"folder", "game"}));
+    EXPECT_EQ(testscreen::readfile(dir + "/game").size(), 2u * (2 + 10) + 1);
+    testscreen::removeall(dir);
+}
+
+}  // namespace
