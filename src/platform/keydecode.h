@@ -3,6 +3,8 @@
 // Pure functions: no state, no I/O, so they can be tested and fuzzed alone.
 #pragma once
 
+#include "platform/charset.h"
+
 #include <cstdint>
 
 namespace pc {
@@ -25,8 +27,6 @@ int keydecode(const uint8_t* bytes, int len, bool more, Keycodes& out);
 // know. Plain byte values (below 256) are not keys for this function.
 bool cursekey(int key, Keycodes& out);
 
-// The PC character set: the Unicode code point of every character code.
-extern const char16_t cp437[256];
 // The character code of a Unicode code point, or -1 when the PC has none.
 int fromunicode(uint32_t cp);
 
