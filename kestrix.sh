@@ -21,6 +21,7 @@ cmake                  play
 ninja-build            play   faster builds; make is used without it
 pkg-config             play
 libsdl2-dev            play   window backend, sound
+libx11-dev             play   the window backend keeps X protocol errors from ending the game
 libncurses-dev         play   terminal backend
 libpng-dev             play   screenshots
 zlib1g-dev             play
@@ -32,6 +33,7 @@ x11-apps               test   xwd screenshots
 xdotool                test   keys to the window
 imagemagick            test   screenshot conversion
 grhino                 test   GTP peer
+python3                test   the match tool and the second implementation of the search
 clang                  test   fuzzers (libFuzzer)
 libclang-rt-14-dev     test   libFuzzer runtime
 '
@@ -111,12 +113,15 @@ setup() {
     fi
 }
 
-# configure DIR [cmake options...]: once per tree (the build re-runs CMake by
-# itself when the lists change); Ninja for a new tree when it is there.
+# configure DIR [cmake options...]: once per tree and set of options (the
+# build re-runs CMake by itself when the lists change); Ninja for a new tree
+# when it is there.
 configure() {
     local dir=$1
     shift
-    if [ -f "$dir/CMakeCache.txt" ] && { [ -f "$dir/build.ninja" ] || [ -f "$dir/Makefile" ]; }; then
+    local stamp="$dir/kestrix-options.txt" want="$*"
+    if [ -f "$dir/CMakeCache.txt" ] && { [ -f "$dir/build.ninja" ] || [ -f "$dir/Makefile" ]; } &&
+       [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
         return 0
     fi
     local gen=()
@@ -124,6 +129,7 @@ configure() {
         gen=(-G Ninja)
     fi
     cmake -S . -B "$dir" "${gen[@]}" "$@" || { say "cmake could not configure $dir"; return 1; }
+    printf '%s' "$want" >"$stamp"
 }
 
 build() {
@@ -176,7 +182,10 @@ test)
 
     export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_SANITIZE=ON; then
+    # Line tables only (-g1): enough for the sanitizers' reports, and a
+    # quarter less compile time than full debug information.
+    if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+            -DKESTRIX_SANITIZE=ON; then
         runtests build-asan || failed+=(build-asan)
     else
         failed+=(build-asan)

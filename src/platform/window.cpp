@@ -16,6 +16,8 @@
 
 namespace pc {
 
+void quietxerrors();   // xerrors.cpp
+
 bool displaynamed() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -380,6 +382,9 @@ bool Window::open(std::string& why) {
     int failed;
     {
         Mute mute;
+        // Before SDL's own X error handler, which passes errors on to the one
+        // it finds and puts that one back when it shuts down.
+        quietxerrors();
         failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (failed != 0) {

@@ -50,7 +50,7 @@ stopall() {
 }
 trap stopall EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
 waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n1 "$WORK/display")"
@@ -125,7 +125,7 @@ pid=$KPID
 if [ -n "$WMDELETE" ]; then
     "$WMDELETE" "$WIN" || fail "the window does not take WM_DELETE_WINDOW"
     ending || fail "closed at the Save: prompt, the program did not end"
-    [ "$ST" = 0 ] || fail "closed at the Save: prompt: status $ST, not 0"
+    [ "$ST" = 0 ] || fail "closed at the Save: prompt: status $ST, not 0: $(cat "$WORK/err.log" 2>/dev/null)"
     windowgone "$pid" || fail "the window stayed after the close"
     onlysaved g1 "closed at the prompt"
     note "closed at the Save: prompt by WM_DELETE_WINDOW (a window manager's close): ended in $TOOK ms, status $ST"
