@@ -93,7 +93,8 @@ struct Figures {
                       "elapsed/target mean %.2f, at most %.2f; keys: ESC %d (%d in the search), Ctrl-F %d (%d in "
                       "the search); ABORT questions %d; auto-play resumed %d; faults %zu",
                       games, moves, book, aborted, stopped, zapped, nolimit, longest / 1000.0, longestroot / 1000.0,
-                      worst, static_cast<long long>(worstover), worstsoft, static_cast<long long>(nolimit ? worstoversoft : 0),
+                      worst, static_cast<long long>(worstover), worstsoft,
+                      static_cast<long long>(nolimit ? worstoversoft : 0),
                       searched ? sumtarget / searched : 0.0, target, esc, escsearch, ctrlf, ctrlfsearch, questions,
                       resumes, faults.size());
         return b;
