@@ -5,7 +5,7 @@
 //   kestrix_stress --full          every size, shape, aim, budget and switch
 //   kestrix_stress --long 1000     a thousand games in one process; memory
 //                                  use after 10 games and at the end
-//   kestrix_stress --game SPEC     one game, as printed with a fault
+//   kestrix_stress --game GAME     one game, as printed with a fault
 //   --ui                           games through the game loop's auto-play
 //   --shard K/N                    only games K, K+N, K+2N ... of the list
 //   --verbose                      one line per game
@@ -90,7 +90,7 @@ struct Game {
     int n = 8, shape = 0, lose = 0, iq = 50, late = 0, fastend = 1, odd = 0, mode = -1, best = 0;
     unsigned seed = 1;
 
-    std::string spec() const {
+    std::string label() const {
         return fmt("%d,%d,%d,%d,%d,%d,%d,%d,%d,%u", n, shape, lose, iq, late, fastend, odd, mode, best, seed);
     }
     bool parse(const char* s) {
@@ -352,7 +352,7 @@ private:
 
     bool fault(const std::string& what) {
         ++faults_;
-        std::fprintf(stderr, "FAULT game %s turn %d: %s\n", g_.spec().c_str(), turns_, what.c_str());
+        std::fprintf(stderr, "FAULT game %s turn %d: %s\n", g_.label().c_str(), turns_, what.c_str());
         return false;
     }
 
@@ -376,7 +376,7 @@ long memkb(const char* field) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kestrix_stress [--full] [--long N] [--game SPEC] [--ui] [--shard K/N] [--watchdog S] [--verbose]\n");
+                 "usage: kestrix_stress [--full] [--long N] [--game GAME] [--ui] [--shard K/N] [--watchdog S] [--verbose]\n");
     return 2;
 }
 
@@ -418,8 +418,8 @@ int main(int argc, char** argv) {
     for (long i = 0; i < count; ++i) {
         if (i % shards != shard) continue;
         Game g = longrun ? longgame(i) : list[static_cast<size_t>(i)];
-        if (verbose) std::printf("game %s ...\n", g.spec().c_str());
-        std::snprintf(watchline, sizeof watchline, "HANG game %s: still running after %d s\n", g.spec().c_str(),
+        if (verbose) std::printf("game %s ...\n", g.label().c_str());
+        std::snprintf(watchline, sizeof watchline, "HANG game %s: still running after %d s\n", g.label().c_str(),
                       watchdog);
         alarm(static_cast<unsigned>(watchdog));
         const long moves0 = t.moves;
@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
         alarm(0);
         ++t.games;
         if (verbose)
-            std::printf("game %s: %ld moves, %.2f s\n", g.spec().c_str(), t.moves - moves0,
+            std::printf("game %s: %ld moves, %.2f s\n", g.label().c_str(), t.moves - moves0,
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count());
         if (longrun && t.games == 10) {
             hwm10 = memkb("VmHWM");
