@@ -83,20 +83,7 @@ void fcompmove() {
                 tbestxmove[p] = cxpos;
                 tbestymove[p] = cypos;
             }
-            if (p > shortply) {
-                if (ccolor == 1) {
-                    if ((tbesteval[p - 1] <= v && tispass[p - 1] == 0) || v >= windowhi) {
-                        xeval = v;
-                        return;
-                    }
-                } else {
-                    if ((tbesteval[p - 1] >= v && tispass[p - 1] == 0) || v <= windowlo) {
-                        xeval = v;
-                        return;
-                    }
-                }
-            }
-            if (windowlo >= windowhi) {
+            if (cutsafter(p, v)) {
                 xeval = v;
                 return;
             }

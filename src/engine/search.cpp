@@ -209,20 +209,7 @@ void scanmoves() {
                 if (p < bestflag) newbestline(p, cypos * 32 + cxpos);
             }
             if (p == 1 && debugflag == 0 && zapmove == 0) showbest();
-            if (p > shortply) {
-                if (ccolor == 1) {
-                    if ((tbesteval[p - 1] <= v && tispass[p - 1] == 0) || v >= windowhi) {
-                        xeval = v;
-                        return;
-                    }
-                } else {
-                    if ((tbesteval[p - 1] >= v && tispass[p - 1] == 0) || v <= windowlo) {
-                        xeval = v;
-                        return;
-                    }
-                }
-            }
-            if (windowlo >= windowhi) {
+            if (cutsafter(p, v)) {
                 xeval = v;
                 return;
             }

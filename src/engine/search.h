@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rules/board.h"
+
 namespace kx {
 
 constexpr int kMaxPly = 38;          // the main search never enters a deeper ply
@@ -38,6 +40,20 @@ void compmove();
 void scanmoves();
 void uptree();
 int16_t finalvalue();   // value of the finished game for cwhite, cblack
+// The cut rules after a move that improved the best of the node at ply p:
+// against the node one ply up (unless it passed) and the window, below the
+// node running a shallow pre-search, and the closed window everywhere.
+inline bool cutsafter(int p, int16_t v) {
+    if (p > shortply) {
+        if (ccolor == 1) {
+            if ((tbesteval[p - 1] <= v && tispass[p - 1] == 0) || v >= windowhi) return true;
+        } else {
+            if ((tbesteval[p - 1] >= v && tispass[p - 1] == 0) || v <= windowlo) return true;
+        }
+    }
+    return windowlo >= windowhi;
+}
+
 void savenode();        // the board region onto the stack at mvstack
 void restorenode();     // and back
 
