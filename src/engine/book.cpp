@@ -1,9 +1,9 @@
 #include "engine/book.h"
 
-#include "game/start.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/record.h"
+#include "state/shared.h"
 
 namespace kx {
 

@@ -2,9 +2,9 @@
 
 #include "engine/movelist.h"
 #include "engine/search.h"
-#include "game/panel.h"
 #include "rules/board.h"
 #include "rules/moves.h"
+#include "state/shared.h"
 
 namespace kx {
 

@@ -4,9 +4,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "game/panel.h"
 #include "rules/board.h"
 #include "rules/moves.h"
+#include "state/shared.h"
 
 namespace kx {
 

@@ -7,9 +7,9 @@
 #include "engine/root.h"
 #include "engine/timing.h"
 #include "eval/values.h"
-#include "game/start.h"
 #include "rules/board.h"
 #include "rules/moves.h"
+#include "state/shared.h"
 #include "ui/sound.h"
 
 namespace kx {

@@ -1,7 +1,7 @@
 #include "eval/values.h"
 
-#include "game/panel.h"
-#include "rules/board.h"
+#include "state/board.h"
+#include "state/shared.h"
 
 namespace kx {
 

@@ -12,9 +12,6 @@
 
 namespace kx {
 
-int16_t nwhite = 0, nblack = 0, nsqrs = 0, gamestage = 0;
-int16_t sqrx[kSquareList + 1], sqry[kSquareList + 1], sqrpos[kSquareList + 1];
-
 static void swapsquares(int a, int b) {
     const int16_t x = sqrx[a], y = sqry[a], p = sqrpos[a];
     sqrx[a] = sqrx[b];

@@ -2,12 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "state/shared.h"
+
 namespace kx {
-
-constexpr int kSquareList = 400;
-
-extern int16_t nwhite, nblack, nsqrs, gamestage;
-extern int16_t sqrx[kSquareList + 1], sqry[kSquareList + 1], sqrpos[kSquareList + 1];
 
 void countpieces();
 void gameover();

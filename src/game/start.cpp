@@ -14,7 +14,6 @@
 
 namespace kx {
 
-int16_t losemode = 0;
 int16_t cmdkey = 0;
 int16_t textfallback = 0;
 

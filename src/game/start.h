@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "state/shared.h"
+
 namespace kx {
 
-extern int16_t losemode;
 extern int16_t cmdkey;
 // Set when a graphics mode was chosen on a backend that shows text only.
 extern int16_t textfallback;

@@ -1,19 +1,11 @@
 #include "rules/board.h"
 
-#include "engine/timing.h"
-#include "game/loop.h"
 #include "rules/record.h"
 #include "ui/sound.h"
 
 namespace kx {
 
-int16_t board[kBoardCells];
-int16_t boardx = 8, boardy = 8, bmult = 21;
-int16_t cornmode = 0;
-int16_t nempty = 0;
-int16_t ccolor = 0, opcolor = 0;
-const int16_t hxdir[20] = {-1, 0, 1, -1, 1, -1, 0, 1};
-const int16_t hydir[20] = {1, 1, 1, 0, 0, -1, -1, -1};
+void (*newboardhook)() = nullptr;
 
 void mirrorset(int x, int y) {
     const int mx = boardx + 1 - x;
@@ -26,12 +18,10 @@ void mirrorset(int x, int y) {
 
 void newboard() {
     ccolor = 2;
-    totaltime = 0;
-    timermoves = 0;
+    if (newboardhook) newboardhook();
     fullgame = 1;
     ngame = 0;
     npass = 0;
-    automode = 0;
     endsound = 1;
 
     for (int x = 1; x <= boardx; ++x) {

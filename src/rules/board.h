@@ -2,18 +2,13 @@
 #pragma once
 #include <cstdint>
 
+#include "state/board.h"
+
 namespace kx {
 
-constexpr int kBoardCells = 1000;
-constexpr int kMaxSize = 19;
-
-extern int16_t board[kBoardCells];
-extern int16_t boardx, boardy, bmult;
-extern int16_t cornmode;
-extern int16_t nempty;
-extern int16_t ccolor, opcolor;
-extern const int16_t hxdir[20];
-extern const int16_t hydir[20];
+// What a new board also clears on the floors above (the clock's totals,
+// auto-play): handed down by the game loop at start.
+extern void (*newboardhook)();
 
 void newboard();
 void mirrorset(int x, int y);

@@ -1,8 +1,8 @@
 #include "rules/record.h"
 
-#include "game/loop.h"
 #include "rules/board.h"
 #include "rules/moves.h"
+#include "state/shared.h"
 #include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/sound.h"

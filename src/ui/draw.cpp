@@ -2,8 +2,8 @@
 #include "ui/draw.h"
 
 #include "eval/values.h"
-#include "game/loop.h"
-#include "rules/board.h"
+#include "state/board.h"
+#include "state/shared.h"
 #include "ui/display.h"
 #include "ui/text.h"
 

@@ -2,7 +2,7 @@
 #include "ui/mouse.h"
 
 #include "platform/pc.h"
-#include "rules/board.h"
+#include "state/board.h"
 #include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/text.h"
