@@ -64,26 +64,23 @@ std::vector<std::string> faults(const fs::path& root) {
         }
     }
 
-    // Circles, each named once from its first folder by name.
+    // Circles: the folders that reach each other, each group named once.
+    std::set<std::string> folders;
+    for (const auto& [f, to] : edges) {
+        folders.insert(f);
+        folders.insert(to.begin(), to.end());
+    }
+    auto reach = edges;
+    for (const std::string& k : folders)
+        for (const std::string& i : folders)
+            if (reach[i].count(k)) reach[i].insert(reach[k].begin(), reach[k].end());
     std::set<std::string> circles;
-    std::vector<std::string> path;
-    auto walk = [&](auto& self, const std::string& f) -> void {
-        const auto seen = std::find(path.begin(), path.end(), f);
-        if (seen != path.end()) {
-            std::vector<std::string> c(seen, path.end());
-            std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
-            std::string s;
-            for (const std::string& n : c) s += n + " -> ";
-            circles.insert("circle " + s + c.front());
-            return;
-        }
-        path.push_back(f);
-        for (const std::string& t : edges[f]) self(self, t);
-        path.pop_back();
-    };
-    std::vector<std::string> folders;
-    for (const auto& [f, to] : edges) folders.push_back(f);
-    for (const std::string& f : folders) walk(walk, f);
+    for (const std::string& f : folders) {
+        std::string ring;
+        for (const std::string& g : folders)
+            if (g == f || (reach[f].count(g) && reach[g].count(f))) ring += (ring.empty() ? "" : ", ") + g;
+        if (ring != f) circles.insert("circle through " + ring);
+    }
     found.insert(found.end(), circles.begin(), circles.end());
     return found;
 }
@@ -111,7 +108,7 @@ TEST(Layers, FaultsAreFound) {
          {"rules/board.cpp includes game/loop.h, a floor up"}},
         {"a circle",
          {{"rules/record.cpp", "#include \"game/loop.h\"\n"}, {"game/loop.cpp", "#include \"rules/record.h\"\n"}},
-         {"rules/record.cpp includes game/loop.h, a floor up", "circle game -> rules -> game"}},
+         {"rules/record.cpp includes game/loop.h, a floor up", "circle through game, rules"}},
         {"a folder on no floor",
          {{"tools/x.cpp", "#include \"rules/board.h\"\n"}, {"rules/moves.cpp", "#include \"tools/x.h\"\n"}},
          {"rules/moves.cpp includes tools/x.h, on no floor", "tools/x.cpp is in a folder on no floor"}},
