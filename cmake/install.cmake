@@ -92,6 +92,9 @@ add_custom_command(
   COMMENT "Drawing the icons")
 add_custom_target(kestrix_dist ALL DEPENDS ${KX_ICONS} ${KX_OUT}/kestrix.6.gz ${KX_OUT}/changelog.gz)
 
+# The whole offset table read-only once the program has started.
+target_link_options(kestrix PRIVATE -Wl,-z,relro,-z,now)
+
 install(TARGETS kestrix RUNTIME DESTINATION ${KESTRIX_INSTALL_GAMESDIR})
 install(FILES ${KX_OUT}/kestrix.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${KX_DIST}/kestrix.desktop ${KX_DIST}/kestrix-terminal.desktop
@@ -133,3 +136,8 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lpr")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
+
+# The README's pictures (./kestrix.sh screenshots writes them into docs/).
+add_executable(kestrix_shots tools/screenshots.cpp)
+target_link_libraries(kestrix_shots PRIVATE kxcore)
+set_target_properties(kestrix_shots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
