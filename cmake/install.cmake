@@ -126,7 +126,6 @@ It plays in a window (text, CGA, EGA and VGA display modes) or in a
 terminal, and is also a GTP engine for Othello front ends.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -141,3 +140,26 @@ include(CPack)
 add_executable(kestrix_shots tools/screenshots.cpp)
 target_link_libraries(kestrix_shots PRIVATE kxcore)
 set_target_properties(kestrix_shots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The packaging checks: the data files, the window's icon and class, the
+# README's pictures, and the package in a fresh Debian (release trees only:
+# a sanitizer build is no package).
+if(KESTRIX_TESTS)
+  set(KX_PKGTESTS ${CMAKE_SOURCE_DIR}/tests/package)
+  foreach(check desktop metainfo manpage)
+    add_test(NAME package.${check}
+             COMMAND bash ${KX_PKGTESTS}/validate_test.sh $<TARGET_FILE:kestrix> ${CMAKE_BINARY_DIR} ${check})
+  endforeach()
+  add_test(NAME package.windowicon
+           COMMAND bash ${KX_PKGTESTS}/windowicon_test.sh $<TARGET_FILE:kestrix> ${CMAKE_BINARY_DIR})
+  add_test(NAME package.screenshots
+           COMMAND bash ${KX_PKGTESTS}/screenshots_test.sh $<TARGET_FILE:kestrix> ${CMAKE_BINARY_DIR})
+  set_tests_properties(package.desktop package.metainfo package.manpage package.windowicon package.screenshots
+                       PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+  if(NOT KESTRIX_SANITIZE)
+    add_test(NAME package.debian
+             COMMAND bash ${KX_PKGTESTS}/debian_test.sh $<TARGET_FILE:kestrix> ${CMAKE_BINARY_DIR})
+    # The first run downloads a minimal Debian; later runs unpack it from the build tree.
+    set_tests_properties(package.debian PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 RUN_SERIAL FALSE)
+  endif()
+endif()
