@@ -38,14 +38,14 @@ grhino                 test   GTP peer
 python3                test   the match tool and the second implementation of the search
 clang                  test   fuzzers (libFuzzer)
 libclang-rt-14-dev     test   libFuzzer runtime
-file                   test   ./kestrix.sh package: CPack finds the program's libraries with it
-dpkg-dev               test   ./kestrix.sh package: dpkg-shlibdeps, the package's dependencies
+file                   test   ./kestrix.sh package: CPack looks at the program with it
+dpkg-dev               test   ./kestrix.sh package: dpkg-shlibdeps finds the dependencies
 lintian                test   ./kestrix.sh package: checks the package
 desktop-file-utils     test   desktop-file-validate for the menu entries
 appstream              test   appstreamcli validate for the metainfo file
 man-db                 test   man --warnings for the manual page
-groff                  test   the manual page's warnings check
-x11-utils              test   xprop: the window's icon and class
+groff                  test   warnings check of the manual page
+x11-utils              test   xprop: the icon and class of the window
 debootstrap            test   a fresh Debian 12 to install the package into
 '
 # ---------------------------------------------------------------------------
