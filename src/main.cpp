@@ -5,8 +5,8 @@
 
 #include "game/bench.h"
 #include "game/gtp.h"
-#include "platform/home.h"
 #include "game/start.h"
+#include "platform/home.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
 #include "platform/terminal.h"
@@ -45,8 +45,9 @@ const char usage[] =
     "output goes to lpr when it is installed, otherwise it is appended to\n"
     "kestrix-printer.txt in that same folder. Nothing else is written.\n"
     "\n"
-    "Exit status: 0 when the game or command ended normally, 1 when --bench\n"
-    "refused a position, 2 for a bad command line or when no screen could be had.\n";
+    "Exit status: 0 when the game or command ended normally; 1 when --bench\n"
+    "refused a position or --gtp met input it cannot read; 2 for a bad command\n"
+    "line, or when neither a window nor a terminal could be had.\n";
 
 const char benchusage[] =
     "Usage: kestrix --bench [--iq N] [--set NAME=0|1] [FILE ...]\n"
