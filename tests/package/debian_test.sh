@@ -15,6 +15,10 @@ need chroot
 CACHE="$OUT/debian"
 mkdir -p "$CACHE" || fail "cannot make $CACHE"
 ROOT="$CACHE/root.$$"
+# The release this machine runs (Debian 12, bookworm, here): a package built
+# on it is for that release.
+SUITE=$(. /etc/os-release 2>/dev/null; [ "${ID:-}" = debian ] && echo "${VERSION_CODENAME:-}")
+SUITE=${SUITE:-bookworm}
 MOUNTS=()
 
 teardown() {
@@ -37,18 +41,18 @@ mirror() {
     local f
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$f" ] || continue
-        awk '$1 == "deb" && $3 == "bookworm" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$f"
+        awk -v suite="$SUITE" '$1 == "deb" && $3 == suite { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$f"
     done
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] || continue
-        awk 'BEGIN { RS = ""; FS = "\n" }
-             /(^|\n)Suites:[^\n]*[ \t]bookworm([ \t]|\n|$)/ {
+        awk -v suite="$SUITE" 'BEGIN { RS = ""; FS = "\n" }
+             $0 ~ "(^|\n)Suites:[^\n]*[ \t]" suite "([ \t]|\n|$)" {
                  for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) { split($i, u, /[ \t]+/); print u[2]; exit } }' "$f"
     done
     echo http://deb.debian.org/debian
 }
 MIRROR=$(mirror | head -n1)
-note "mirror $MIRROR"
+note "Debian $SUITE from $MIRROR"
 
 # The package, built from this tree into a folder of the test's own.
 (cd "$OUT" && cpack -G DEB -B "$WORK/pkg") >"$WORK/cpack.log" 2>&1 || fail "cpack: $(tail -5 "$WORK/cpack.log")"
@@ -56,22 +60,22 @@ DEB=$(ls "$WORK"/pkg/kestrix_*.deb 2>/dev/null | head -n1)
 [ -n "$DEB" ] || fail "cpack made no package"
 
 t0=$SECONDS
-if [ ! -s "$CACHE/bookworm-root.tar" ]; then
-    if [ ! -s "$CACHE/bookworm-minbase.tar.gz" ]; then
-        note "downloading a minimal Debian 12 (once; kept in $CACHE)"
-        debootstrap --variant=minbase --make-tarball="$CACHE/bookworm-minbase.tar.gz.part" \
-            bookworm "$WORK/make" "$MIRROR" >"$WORK/debootstrap.log" 2>&1 ||
-            skip "debootstrap could not download bookworm from $MIRROR: $(tail -3 "$WORK/debootstrap.log")"
-        mv "$CACHE/bookworm-minbase.tar.gz.part" "$CACHE/bookworm-minbase.tar.gz"
+if [ ! -s "$CACHE/$SUITE-root.tar" ]; then
+    if [ ! -s "$CACHE/$SUITE-minbase.tar.gz" ]; then
+        note "downloading a minimal Debian $SUITE (once; kept in $CACHE)"
+        debootstrap --variant=minbase --make-tarball="$CACHE/$SUITE-minbase.tar.gz.part" \
+            "$SUITE" "$WORK/make" "$MIRROR" >"$WORK/debootstrap.log" 2>&1 ||
+            skip "debootstrap could not download $SUITE from $MIRROR: $(tail -3 "$WORK/debootstrap.log")"
+        mv "$CACHE/$SUITE-minbase.tar.gz.part" "$CACHE/$SUITE-minbase.tar.gz"
     fi
-    debootstrap --variant=minbase --unpack-tarball="$CACHE/bookworm-minbase.tar.gz" \
-        bookworm "$ROOT" "$MIRROR" >"$WORK/debootstrap.log" 2>&1 ||
+    debootstrap --variant=minbase --unpack-tarball="$CACHE/$SUITE-minbase.tar.gz" \
+        "$SUITE" "$ROOT" "$MIRROR" >"$WORK/debootstrap.log" 2>&1 ||
         skip "debootstrap cannot make a chroot here: $(tail -3 "$WORK/debootstrap.log")"
-    tar -C "$ROOT" -cf "$CACHE/bookworm-root.tar.part" . && mv "$CACHE/bookworm-root.tar.part" "$CACHE/bookworm-root.tar"
+    tar -C "$ROOT" -cf "$CACHE/$SUITE-root.tar.part" . && mv "$CACHE/$SUITE-root.tar.part" "$CACHE/$SUITE-root.tar"
 else
-    mkdir -p "$ROOT" && tar -C "$ROOT" -xpf "$CACHE/bookworm-root.tar" || fail "cannot unpack the cached system"
+    mkdir -p "$ROOT" && tar -C "$ROOT" -xpf "$CACHE/$SUITE-root.tar" || fail "cannot unpack the cached system"
 fi
-note "fresh Debian 12 in $((SECONDS - t0)) s"
+note "fresh Debian $SUITE in $((SECONDS - t0)) s"
 
 mount -t proc proc "$ROOT/proc" 2>/dev/null && MOUNTS=("$ROOT/proc")
 # A terminal of its own for the terminal check, not the host's.
