@@ -24,9 +24,15 @@ XPID=$!
 waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n1 "$WORK/display")"
 
-# As the menu starts it: in a folder of its own under a home of our own.
+# As the menu entry starts it (its Exec line, with this build's program),
+# under a home of our own.
+EXEC=$(sed -n 's/^Exec=//p' "$SRC/dist/kestrix.desktop")
+[ "${EXEC%% *}" = kestrix ] || fail "the entry's Exec does not start kestrix: $EXEC"
+read -r -a ARGS <<<"${EXEC#kestrix}"
+# A copy under another name: the class must not follow the file's name.
+cp "$KX" "$WORK/kx-copy" || fail "cannot copy the program"
 env -u SDL_VIDEO_X11_WMCLASS HOME="$WORK/home" XDG_DATA_HOME= SDL_AUDIODRIVER=dummy \
-    "$KX" --home --window >"$WORK/out.log" 2>"$WORK/err.log" &
+    "$WORK/kx-copy" "${ARGS[@]}" >"$WORK/out.log" 2>"$WORK/err.log" &
 KPID=$!
 WIN=
 waitfor 'WIN=$(xdotool search --name "^KESTRIX$" 2>/dev/null | head -n1); [ -n "$WIN" ] || ! kill -0 $KPID 2>/dev/null' 20 ||
