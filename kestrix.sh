@@ -6,6 +6,8 @@
 #                              then the fuzzers and the sanitizer build's tests
 #   ./kestrix.sh build         install what is missing and build only
 #   ./kestrix.sh setup [test]  only install what is missing (for play, or test)
+#   ./kestrix.sh package       build build/kestrix_VERSION_ARCH.deb and check it
+#   ./kestrix.sh screenshots   redraw the README's pictures in docs/
 #
 # Needs nothing but bash and apt: the compiler and CMake are installed too.
 set -uo pipefail
@@ -36,6 +38,15 @@ grhino                 test   GTP peer
 python3                test   the match tool and the second implementation of the search
 clang                  test   fuzzers (libFuzzer)
 libclang-rt-14-dev     test   libFuzzer runtime
+file                   test   ./kestrix.sh package: CPack looks at the program with it
+dpkg-dev               test   ./kestrix.sh package: dpkg-shlibdeps finds the dependencies
+lintian                test   ./kestrix.sh package: checks the package
+desktop-file-utils     test   desktop-file-validate for the menu entries
+appstream              test   appstreamcli validate for the metainfo file
+man-db                 test   man --warnings for the manual page
+groff                  test   warnings check of the manual page
+x11-utils              test   xprop: the icon and class of the window
+debootstrap            test   a fresh Debian 12 to install the package into
 '
 # ---------------------------------------------------------------------------
 
@@ -51,6 +62,8 @@ usage: ./kestrix.sh play [args]   build and start the game (args go to build/kes
        ./kestrix.sh test          build and run every test (also under sanitizers)
        ./kestrix.sh build         build only
        ./kestrix.sh setup [test]  only install the packages (for play, or also for test)
+       ./kestrix.sh package       build build/kestrix_VERSION_ARCH.deb and check it with lintian
+       ./kestrix.sh screenshots   redraw the README's pictures in docs/ (the game's own screenshots)
 EOF
 }
 
@@ -196,6 +209,25 @@ test)
         exit 1
     fi
     say "all tests passed (build, build-fuzz, build-asan)"
+    ;;
+package)
+    setup test
+    build build -DCMAKE_BUILD_TYPE=Release || exit 1
+    rm -f build/kestrix_*.deb
+    (cd build && cpack -G DEB) >build/cpack.log 2>&1 || { cat build/cpack.log >&2; say "cpack failed"; exit 1; }
+    deb=$(ls build/kestrix_*.deb)
+    say "built $deb"
+    if command -v lintian >/dev/null 2>&1; then
+        # Root or not, the package's own tags are what matters here.
+        lintian --pedantic -I "$deb" 2>&1 | grep -v 'running with root privileges' >&2
+        say "lintian: tags above, if any (see README for the ones that stay)"
+    fi
+    ;;
+screenshots)
+    setup play
+    build build -DCMAKE_BUILD_TYPE=Release || exit 1
+    build/kestrix_shots docs || { say "the screenshots could not be made"; exit 1; }
+    say "docs/game-vga.png, docs/game-cga.png and docs/game-text.png are up to date"
     ;;
 *)
     usage

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/signals.h"
+#include "platform/windowicon.h"
 
 namespace pc {
 
@@ -385,6 +386,7 @@ bool Window::open(std::string& why) {
         // Before SDL's own X error handler, which passes errors on to the one
         // it finds and puts that one back when it shuts down.
         quietxerrors();
+        windowclass();
         failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (failed != 0) {
@@ -412,6 +414,7 @@ bool Window::open(std::string& why) {
         return false;
     }
     SDL_SetWindowMinimumSize(win_, 320, 240);
+    windowicon(win_);
     // The picture is scaled here and put straight into the window's own
     // pixels, only the rows that changed: less work than any renderer, and
     // no GPU-less OpenGL spinning up threads for it.
