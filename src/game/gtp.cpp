@@ -11,6 +11,7 @@
 #include "engine/book.h"
 #include "engine/timing.h"
 #include "game/computer.h"
+#include "game/panel.h"
 #include "game/start.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
@@ -305,6 +306,9 @@ std::string genmove(const GtpCommand& c) {
 
     applyclock(colour);
     int before = ngame;
+    // As the game loop's command pass does before F2: the value table and the
+    // stage come from the position as it stands.
+    countpieces();
     execcomp();
     ccolor = static_cast<int16_t>(3 - ccolor);   // as the game loop does after it
     if (aborted == 1 || ngame == before) return fail(c, "move aborted");

@@ -14,6 +14,9 @@
 #include "engine/timing.h"
 #include "rules/board.h"
 #include "rules/record.h"
+#include "game/panel.h"
+#include "rules/moves.h"
+#include "session.h"
 
 namespace {
 
@@ -448,6 +451,105 @@ TEST(GtpGame, ClocksBecomeATimePerMove) {
     ASSERT_EQ(gtp("kestrix-time 0"), "=");
     ASSERT_EQ(gtp("time_left w 600 0"), "=");
     EXPECT_EQ(kx::timepermove, 0);
+}
+
+// ---------------------------------------------------------------- the game loop
+
+// The legal squares of the side to move, in row order.
+std::vector<std::pair<int, int>> legalsquares() {
+    std::vector<std::pair<int, int>> out;
+    for (int y = 1; y <= kx::boardy; y++)
+        for (int x = 1; x <= kx::boardx; x++) {
+            if (square(x, y) != 0) continue;
+            kx::cxpos = static_cast<int16_t>(x);
+            kx::cypos = static_cast<int16_t>(y);
+            kx::tpos = static_cast<int16_t>(y * kx::bmult + x);
+            kx::execmove = 0;
+            kx::fevalpos();
+            if (kx::islegal) out.push_back({x, y});
+        }
+    return out;
+}
+
+// An opening of n plies picked by seed, played with the rules alone.
+std::vector<std::pair<int, int>> opening(int size, int n, unsigned seed) {
+    kx::boardx = kx::boardy = static_cast<int16_t>(size);
+    kx::bmult = static_cast<int16_t>(size + 2);
+    kx::newboard();
+    std::vector<std::pair<int, int>> plies;
+    for (int i = 0; i < n; i++) {
+        auto moves = legalsquares();
+        if (moves.empty()) break;
+        seed = seed * 1103515245u + 12345u;
+        auto [x, y] = moves[(seed >> 16) % moves.size()];
+        kx::cxpos = static_cast<int16_t>(x);
+        kx::cypos = static_cast<int16_t>(y);
+        kx::putpiece(x, y, kx::ccolor, 0);
+        kx::ccolor = static_cast<int16_t>(3 - kx::ccolor);
+        plies.push_back({x, y});
+    }
+    return plies;
+}
+
+// The record without the passes the two ways of ending leave behind.
+std::vector<int16_t> played() {
+    int n = kx::ngame;
+    while (n > 0 && (kx::mgame[n] & 1023) == 0) n--;
+    return std::vector<int16_t>(kx::mgame + 1, kx::mgame + 1 + n);
+}
+
+class GtpAndLoop : public kxtest::Session {};
+
+// The same games played out by the computer through the game loop (two
+// players enter the opening, then auto-play) and through genmove after
+// plays: every move the same, the first one after the plays included.
+TEST_F(GtpAndLoop, GenmovePlaysAsTheGameLoopsComputerTurn) {
+    struct Case { int size, plies; unsigned seed; int16_t iq; };
+    const Case cases[] = {
+        {4, 2, 1, 30}, {5, 3, 2, 30}, {6, 4, 3, 30}, {7, 5, 4, 20}, {8, 0, 5, 30},
+        {8, 7, 6, 30}, {9, 6, 7, 20}, {10, 9, 8, 15}, {12, 8, 9, 10}, {14, 10, 10, 10},
+        {16, 6, 11, 5}, {19, 12, 12, 5},
+    };
+    kx::randflag = 0;
+    kx::timepermove = 0;
+    for (const Case& c : cases) {
+        const auto plies = opening(c.size, c.plies, c.seed);
+        kx::iqcutoff = c.iq;
+
+        h.setidlelimit(3600 * 1000);   // the computer's moves wait for their flashes
+        screenmode(-1);
+        kx::boardx = kx::boardy = static_cast<int16_t>(c.size);
+        kx::bmult = static_cast<int16_t>(c.size + 2);
+        kx::initsprites(0);
+        h.ext(kxtest::F5);
+        int cx = c.size / 2, cy = c.size / 2;
+        for (auto [x, y] : plies) {
+            walk(cx, cy, x, y);
+            h.key('\r');
+            cx = x;
+            cy = y;
+        }
+        h.ext(kxtest::F3);
+        EXPECT_FALSE(play());
+        const std::vector<int16_t> loop = played();
+        ASSERT_GT(loop.size(), plies.size()) << c.size;
+        h.setidlelimit(int64_t{1} << 40);   // the computer's clicks wait on no script
+
+        ASSERT_EQ(gtp("boardsize " + std::to_string(c.size)), "=");
+        ASSERT_EQ(gtp("kestrix-iq " + std::to_string(c.iq)), "=");
+        for (auto [x, y] : plies) {
+            std::string v(1, static_cast<char>('a' + x - 1));
+            ASSERT_EQ(gtp(std::string(kx::ccolor == 2 ? "play b " : "play w ") + v + std::to_string(y)), "=");
+        }
+        int colour = kx::ccolor, passes = 0;
+        while (passes < 2 && kx::ngame < 500) {
+            std::string r = gtp(colour == 2 ? "genmove b" : "genmove w");
+            ASSERT_EQ(r.substr(0, 2), "= ") << r;
+            passes = r == "= pass" ? passes + 1 : 0;
+            colour = 3 - colour;
+        }
+        EXPECT_EQ(played(), loop) << "size " << c.size << ", " << c.plies << " plies";
+    }
 }
 
 }  // namespace
