@@ -15,6 +15,7 @@
 #include "rules/board.h"
 #include "rules/record.h"
 #include "game/panel.h"
+#include "platform/quiet.h"
 #include "rules/moves.h"
 #include "session.h"
 
@@ -358,11 +359,81 @@ TEST(GtpGame, AColourOutOfTurnStandsForAPassOfASideThatCannotMove) {
     EXPECT_EQ(kx::ngame, 2);
     EXPECT_EQ(gtp("final_score"), "= B+3");
 
-    // Undo takes back black's move; the pass before it stands.
+    // The two passes at the end count as genmoves: each undo takes back one.
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(square(2, 1), 2);
+    // Then black's play, and with it the pass that it stood for.
     EXPECT_EQ(gtp("undo"), "=");
     EXPECT_EQ(square(3, 1), 0);
     EXPECT_EQ(square(2, 1), 1);
-    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(kx::ccolor, 1);
+    EXPECT_EQ(gtp("undo"), "? cannot undo");
+}
+
+// Sessions with passes, each undone command by command: after every undo the
+// engine's board is the one that the commands still standing give in a fresh
+// game, as the controller sees it. The 4 x 4 game has a black pass and, in
+// mid-game, a white pass; the game fills the board and genmove then answers
+// pass without recording anything.
+TEST(GtpGame, UndoTakesBackExactlyOneCommandAcrossPasses) {
+    const std::vector<std::string> game = {
+        "play b b1", "play w a1", "play b a2", "play w c1", "play b d1", "play w a3",
+        "play b a4", "play w d3"};
+    std::vector<std::vector<std::string>> sessions;
+    std::vector<std::string> told = game, omitted = game, asked = game;
+    for (const char* c : {"play b pass", "play w b4", "play b c4", "play w pass", "play b d2", "play w d4"})
+        told.push_back(c);
+    for (const char* c : {"play w b4", "play b c4", "play b d2", "play w d4"}) omitted.push_back(c);
+    for (const char* c : {"play b pass", "play w b4", "play b c4", "genmove w", "genmove b", "genmove w",
+                          "genmove b", "genmove w"})
+        asked.push_back(c);
+    sessions = {told, omitted, asked};
+    told.push_back("genmove b");
+    told.push_back("genmove w");
+    sessions.push_back(told);
+
+    pc::usequiet();   // as the engine runs: no waits for the flashes
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    ASSERT_EQ(gtp("kestrix-iq 20"), "=");
+    for (const auto& cmds : sessions) {
+        // The boards the controller expects, with each genmove's answer
+        // played in as the controller records it.
+        ASSERT_EQ(gtp("boardsize 4"), "=");
+        std::vector<std::string> plays;
+        for (const std::string& c : cmds) {
+            std::string r = gtp(c);
+            ASSERT_EQ(r.substr(0, 1), "=") << c << ": " << r;
+            if (c.rfind("genmove", 0) == 0) {
+                plays.push_back(r == "= pass" && gtp("showboard").find("game over") != std::string::npos
+                                    ? ""
+                                    : "play " + c.substr(8) + " " + r.substr(2));
+            } else {
+                plays.push_back(c);
+            }
+        }
+        std::vector<std::string> boards;
+        for (std::size_t k = 0; k <= plays.size(); k++) {
+            ASSERT_EQ(gtp("boardsize 4"), "=");
+            for (std::size_t i = 0; i < k; i++)
+                if (!plays[i].empty()) {
+                    ASSERT_EQ(gtp(plays[i]), "=") << plays[i];
+                }
+            boards.push_back(gtp("showboard"));
+        }
+
+        ASSERT_EQ(gtp("boardsize 4"), "=");
+        for (const std::string& c : cmds) ASSERT_EQ(gtp(c).substr(0, 1), "=") << c;
+        EXPECT_EQ(gtp("showboard"), boards.back());
+        for (std::size_t k = cmds.size(); k-- > 0;) {
+            ASSERT_EQ(gtp("undo"), "=") << k;
+            EXPECT_EQ(gtp("showboard"), boards[k]) << "after undoing " << cmds[k] << " (command " << k << ")";
+        }
+        EXPECT_EQ(gtp("undo"), "? cannot undo");
+        // And the game plays on from there as before.
+        EXPECT_EQ(gtp("play b b1"), "=");
+    }
 }
 
 TEST(GtpGame, PassesAreTakenOnlyFromASideWithoutMoves) {
@@ -512,6 +583,7 @@ TEST_F(GtpAndLoop, GenmovePlaysAsTheGameLoopsComputerTurn) {
     };
     kx::randflag = 0;
     kx::timepermove = 0;
+    kx::cornmode = 0;
     for (const Case& c : cases) {
         const auto plies = opening(c.size, c.plies, c.seed);
         kx::iqcutoff = c.iq;
