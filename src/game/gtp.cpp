@@ -545,10 +545,6 @@ int gtpsession(int infd, int outfd) {
         GtpCommand cmd;
         GtpLine kind = gtpparse(std::string_view(buf).substr(0, len), cmd);
         buf.erase(0, len + 1);
-        if (kind == GtpLine::Junk) {
-            std::fputs("kestrix: binary input, session ended\n", stderr);
-            return 1;
-        }
         if (kind == GtpLine::Blank) continue;
         bool quit = false;
         if (!writeall(outfd, gtpcommand(cmd, quit))) return 0;

@@ -28,8 +28,8 @@ namespace kx {
 int gtpmain();
 
 // A session on the given descriptors: commands are read from infd until quit,
-// end of input, an over-long line or binary junk; responses go to outfd.
-// 0 for quit or end of input, 1 when the input was not a controller's.
+// end of input or an over-long line; responses go to outfd. 0 for quit or
+// end of input, 1 for an over-long line (not a controller talking).
 int gtpsession(int infd, int outfd);
 
 // Carries out one command on the game and returns its whole response

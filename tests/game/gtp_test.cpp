@@ -93,12 +93,12 @@ TEST(GtpParse, LinesAsTheProtocolPreprocessesThem) {
         {"   \t \r", GtpLine::Blank, "", "", {}},
         {"# only a comment", GtpLine::Blank, "", "", {}},
         {"# caf\xc3\xa9 \xe2\x82\xac", GtpLine::Blank, "", "", {}},
-        {std::string("na\0me", 5), GtpLine::Junk, "", "", {}},
-        {"name \xff", GtpLine::Junk, "", "", {}},
-        {"\xc0\xaf", GtpLine::Junk, "", "", {}},          // over-long form
-        {"\xe2\x82", GtpLine::Junk, "", "", {}},          // cut short
-        {"\xed\xa0\x80", GtpLine::Junk, "", "", {}},      // a surrogate
-        {"\xf4\x90\x80\x80", GtpLine::Junk, "", "", {}},  // beyond U+10FFFF
+        {std::string("na\0me", 5), GtpLine::Command, "", "name", {}},   // NUL is a control character
+        {std::string("\0", 1), GtpLine::Blank, "", "", {}},
+        {"name \xff", GtpLine::Command, "", "name", {"\xff"}},         // not text: still a word
+        {"\xc0\xaf", GtpLine::Command, "", "\xc0\xaf", {}},
+        {"# caf\xe9 \xff\xfe", GtpLine::Blank, "", "", {}},          // a comment is dropped whole
+        {"3 play b d3 #\xff\x00", GtpLine::Command, "3", "play", {"b", "d3"}},
     };
     for (const Case& c : cases) {
         kx::GtpCommand cmd;
@@ -179,18 +179,24 @@ TEST(GtpSession, EndOfInputEndsCleanlyAndDropsACutLine) {
     EXPECT_EQ(rc, 0);
 }
 
-TEST(GtpSession, JunkOrAnOverlongLineEndsTheSession) {
-    struct Case { std::string input; };
+// What is not a command gets an error and the session goes on; only a line
+// too long for any controller ends it.
+TEST(GtpSession, OddBytesGetAnAnswerAndTheSessionGoesOn) {
+    struct Case { std::string input, out; int status; };
     const Case cases[] = {
-        {"name\n" + std::string("\x00\x01\x02\xfe\n", 5) + "name\n"},
-        {"name\n\x89PNG\r\n\x1a\nname\n"},
-        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n"},
-        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' ')},
+        {"name\n" + std::string("\x00\x01\x02\xfe\n", 5) + "name\n",
+         "= KESTRIX\n\n? unknown command\n\n= KESTRIX\n\n", 0},
+        {"name # caf\xe9\nname\n", "= KESTRIX\n\n= KESTRIX\n\n", 0},
+        {std::string("1 na\0me\n2 play b \xff\xfe\n", 20) + "3 boardsize 8\x7f\n",
+         "=1 KESTRIX\n\n?2 syntax error\n\n=3\n\n", 0},
+        {"\x89PNG\r\n\x1a\nname\n", "? unknown command\n\n= KESTRIX\n\n", 0},
+        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n", "= KESTRIX\n\n", 1},
+        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' '), "= KESTRIX\n\n", 1},
     };
     for (const Case& c : cases) {
         int rc = -1;
-        EXPECT_EQ(session(c.input, &rc), "= KESTRIX\n\n");
-        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(session(c.input, &rc), c.out) << c.input;
+        EXPECT_EQ(rc, c.status) << c.input;
     }
 }
 
