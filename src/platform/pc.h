@@ -110,6 +110,8 @@ bool speakeron();
 // ---------------------------------------------------------------- DOS files
 // Handles >= 0; -1 is a set carry flag. The name is used exactly as given.
 int dos_create(const char* name);
+// Creates a file that must not exist yet (-1 with errno EEXIST if it does).
+int dos_createnew(const char* name);
 int dos_open(const char* name);
 int dos_read(int handle, void* buf, int len);         // bytes read, -1 on error
 int dos_write(int handle, const void* buf, int len);  // bytes written, -1 on error
