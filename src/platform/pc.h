@@ -125,6 +125,8 @@ int dos_delete(const char* name);                     // 0, or -1 on error
 // destinations keep text as plain lines.
 void printer(uint8_t c);
 std::string printerdest();
+// Lines lost so far because the printer file could not be written.
+int printerfailures();
 // Ends the current print job (hands it to lpr, or flushes the file). Called
 // at exit and when the printer has been idle for a second at a yield point.
 void printerclose();

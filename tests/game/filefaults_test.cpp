@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -298,6 +299,21 @@ TEST_F(FileFaults, TwoSavesToOneNameAtOnce) {
     EXPECT_EQ(diskerror, 0);
     EXPECT_EQ(testscreen::readfile(target + ".kx0~"), (Bytes{'b', 'u', 's', 'y'}));
     EXPECT_EQ(testscreen::readfile(target).size(), 2u * 10 + 1);
+}
+
+// The bench reads game files as loading does: a FIFO is refused at once
+// instead of waiting for a writer.
+TEST_F(FileFaults, BenchRefusesAFifo) {
+    const std::string fifo = path("fifo.kxg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string log = path("bench.log");
+    const int rc = std::system(("timeout 20 " + std::string(KESTRIX_BINARY) + " --bench " + fifo + " >" + log +
+                                " 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_NE(WEXITSTATUS(rc), 124) << "the bench waited on the FIFO";
+    EXPECT_NE(WEXITSTATUS(rc), 0);
+    const Bytes out = testscreen::readfile(log);
+    EXPECT_NE(std::string(out.begin(), out.end()).find("refused"), std::string::npos);
 }
 
 TEST_F(FileFaults, FileChangedBetweenSaveAndLoad) {
