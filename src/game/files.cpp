@@ -212,7 +212,7 @@ void installgame(const uint8_t* buf, int len) {
 // The entries a file keeps: at most kFileRecord, since a load takes no more.
 // Passes made after the end fill a longer record; those before the last
 // entry go first, newest first, which changes neither the position nor the
-// side to move that a load replays to. 0 if even that is not enough.
+// side to move that a load replays to. -1 if even that is not enough.
 static int16_t saverec[kRecordSize];
 
 static int filerecord() {

@@ -4,6 +4,8 @@
 // a column too), the row from 1 at the top, either case, or "pass". The
 // controller need not send passes: play or genmove for the colour that is
 // not to move records the pass of the side to move when it has no move.
+// undo takes back the last play or genmove, whatever it recorded (a pass
+// and a move, or nothing when genmove passed at the end).
 // final_score counts the pieces only; empty squares go to nobody.
 //
 // Besides the standard commands:
