@@ -581,12 +581,14 @@ class GtpAndLoop : public kxtest::Session {};
 // players enter the opening, then auto-play) and through genmove after
 // plays: every move the same, the first one after the plays included.
 TEST_F(GtpAndLoop, GenmovePlaysAsTheGameLoopsComputerTurn) {
+    // Every size, two openings each (none on the standard board, which the
+    // book answers), the strength lower as the board grows.
     struct Case { int size, plies; unsigned seed; int16_t iq; };
-    const Case cases[] = {
-        {4, 2, 1, 30}, {5, 3, 2, 30}, {6, 4, 3, 30}, {7, 5, 4, 20}, {8, 0, 5, 30},
-        {8, 7, 6, 30}, {9, 6, 7, 20}, {10, 9, 8, 15}, {12, 8, 9, 10}, {14, 10, 10, 10},
-        {16, 6, 11, 5}, {19, 12, 12, 5},
-    };
+    std::vector<Case> cases;
+    for (int size = 4; size <= 19; size++)
+        for (unsigned k = 0; k < 2; k++)
+            cases.push_back({size, size == 8 && k == 0 ? 0 : static_cast<int>(2 + (size + 3 * k) % 11),
+                             static_cast<unsigned>(size * 7 + k), static_cast<int16_t>(size <= 8 ? 30 : size <= 12 ? 15 : 5)});
     kx::randflag = 0;
     kx::timepermove = 0;
     kx::cornmode = 0;
@@ -626,7 +628,7 @@ TEST_F(GtpAndLoop, GenmovePlaysAsTheGameLoopsComputerTurn) {
             passes = r == "= pass" ? passes + 1 : 0;
             colour = 3 - colour;
         }
-        EXPECT_EQ(played(), loop) << "size " << c.size << ", " << c.plies << " plies";
+        EXPECT_EQ(played(), loop) << "size " << c.size << ", " << c.plies << " plies, seed " << c.seed;
     }
 }
 
