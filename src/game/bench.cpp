@@ -89,11 +89,9 @@ bool playmoves(const char* moves) {
 const char* loadfile(const char* name) {
     static uint8_t buf[kFileBuffer];
     std::memset(buf, 0, sizeof buf);
-    const int h = pc::dos_open(name);
-    if (h < 0) return "cannot open the file";
-    const int n = pc::dos_read(h, buf, kFileBuffer);
-    pc::dos_close(h);
-    if (n < 0) return "cannot read the file";
+    // As loading reads it: only a plain file, so a FIFO cannot hang the run.
+    const int n = floaddata(name, buf, kFileBuffer);
+    if (diskerror) return "cannot read the file (not a plain file, or missing)";
     const char* why = checkgame(buf, n);
     if (why) return why;
     installgame(buf, n);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ int16_t diskerror = 0;
 namespace {
 
 constexpr int kNoteMax = 169;   // characters of the comment before its zero
+constexpr int kFileRecord = 1000;   // a first word above 6000 is no game file
 constexpr int kRingMax = (kMaxSize + 2) * (kMaxSize + 2);
 // Header, the longest record, trailer, reserved words, the largest position
 // and the comment.
@@ -59,15 +61,30 @@ bool writeall(int handle, const uint8_t* buf, int len) {
     return true;
 }
 
-// A free name beside dest for the new file.
-bool picktemp(const char* dest) {
-    for (int k = 0; k < 10; ++k) {
+enum class Temp { made, none, nofolder };
+
+// A new file beside dest, made exclusively, so that two saves to the same
+// name never share one: each writes its own and the last rename wins whole.
+// nofolder when the folder takes no new file.
+Temp maketemp(const char* dest, int& handle) {
+    for (int k = 0; k < 100; ++k) {
         const int r = std::snprintf(tempname, sizeof tempname, "%s.kx%d~", dest, k);
-        if (r < 0 || r >= static_cast<int>(sizeof tempname)) return false;
-        struct stat st;
-        if (lstat(tempname, &st) != 0) return true;
+        if (r < 0 || r >= static_cast<int>(sizeof tempname)) return Temp::none;
+        handle = pc::dos_createnew(tempname);
+        if (handle >= 0) return Temp::made;
+        if (errno != EEXIST) return Temp::nofolder;
     }
-    return false;
+    return Temp::none;
+}
+
+// Where no file can be made beside it: the file itself is emptied and
+// written, as a plain create does.
+void saveinplace(const char* dest, const uint8_t* buf, int len) {
+    const int h = pc::dos_create(dest);
+    if (h < 0) return;
+    const bool written = writeall(h, buf, len);
+    const bool closed = pc::dos_close(h) == 0;
+    if (written && closed) diskerror = 0;
 }
 
 }  // namespace
@@ -87,15 +104,16 @@ void fsavedata(const char* name, const uint8_t* buf, int len) {
     // Through a link the file it names is replaced, not the link.
     const char* dest = name;
     if (exists && realpath(name, destname) != nullptr) dest = destname;
-    if (!picktemp(dest)) return;
+    int h = -1;
+    const Temp made = maketemp(dest, h);
+    if (made == Temp::nofolder) {
+        saveinplace(dest, buf, len);
+        return;
+    }
+    if (made != Temp::made) return;
 
     // A signal while the new file is half written takes it away with it.
     pc::dropatsignal(tempname);
-    const int h = pc::dos_create(tempname);
-    if (h < 0) {
-        pc::dropatsignal(nullptr);
-        return;
-    }
     const bool written = writeall(h, buf, len);
     const bool closed = pc::dos_close(h) == 0;
     if (!written || !closed) {
@@ -144,14 +162,8 @@ const char* checkgame(const uint8_t* buf, int len) {
     if (word(buf, len, n + 2) != bx) return "board not square";
     const int shape = word(buf, len, n + 3);
     if (shape < 0 || shape > 15) return "corner shape out of range";
-    for (int i = 1; i <= n; ++i) {
-        const int e = word(buf, len, i);
-        const int colour = e / 1024;
-        if (e < 0 || (colour != 1 && colour != 2)) return "bad colour in the record";
-        const int x = e & 31, y = (e >> 5) & 31;
-        const bool pass = x == 0 && y == 0;
-        if (!pass && (x < 1 || x > bx || y < 1 || y > bx)) return "move off the board";
-    }
+    // The record's entries are not checked: the replay ends at the first
+    // one that is no move of this game.
     if (word(buf, len, n + 4) != 0) return nullptr;
 
     const int ic = word(buf, len, n + 5);
@@ -197,17 +209,49 @@ void installgame(const uint8_t* buf, int len) {
     replaygame(0);
 }
 
-void savegame() {
+// The entries a file keeps: at most kFileRecord, since a load takes no more.
+// Passes made after the end fill a longer record; those before the last
+// entry go first, newest first, which changes neither the position nor the
+// side to move that a load replays to. -1 if even that is not enough.
+static int16_t saverec[kRecordSize];
+
+static int filerecord() {
     int n = ngame;
     if (n < 0) n = 0;
     if (n > kRecordSize - 1) n = kRecordSize - 1;
+    int drop = n - kFileRecord;
+    int keep = 0;
+    for (int i = n; i >= 1; --i) {
+        const bool pass = (mgame[i] & 1023) == 0;
+        if (drop > 0 && pass && i < n) {
+            --drop;
+            continue;
+        }
+        saverec[keep++] = mgame[i];
+    }
+    if (drop > 0) return -1;
+    for (int i = 0, j = keep - 1; i < j; ++i, --j) {
+        const int16_t t = saverec[i];
+        saverec[i] = saverec[j];
+        saverec[j] = t;
+    }
+    return keep;
+}
+
+void savegame() {
+    const int n = filerecord();
+    if (n < 0) {
+        diskerror = 1;
+        prints("Save Error!\n");
+        return;
+    }
     int pos = 0;
     auto put = [&pos](int v) {
         savebuf[pos++] = static_cast<uint8_t>(v & 0xFF);
         savebuf[pos++] = static_cast<uint8_t>((v >> 8) & 0xFF);
     };
     put(n + 5000);
-    for (int i = 1; i <= n; ++i) put(mgame[i]);
+    for (int i = 0; i < n; ++i) put(saverec[i]);
     put(boardx);
     put(boardy);
     put(cornmode);

@@ -12,7 +12,8 @@ void savegame();
 void loadgame();
 // Writes the bytes to a new file beside the old one and moves it into place
 // only when all of it is written, so a failed save leaves the old file as it
-// was. diskerror = 1 on any failure.
+// was; in a folder that takes no new file, writes the file in place.
+// diskerror = 1 on any failure.
 void fsavedata(const char* name, const uint8_t* buf, int len);
 // Reads at most len bytes; returns the number read. diskerror = 1 when the
 // file cannot be opened or read (a folder, a device, a missing file).

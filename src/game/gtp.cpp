@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/search.h"
 #include "engine/book.h"
 #include "engine/timing.h"
 #include "game/computer.h"
+#include "game/panel.h"
 #include "game/start.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
@@ -91,10 +93,48 @@ void recordpass() {
     ccolor = static_cast<int16_t>(3 - ccolor);
 }
 
+// ---------------------------------------------------------------- undo
+
+// The state before each play and genmove, so that undo takes back exactly
+// one of them as the controller counts them: one play may record a pass and
+// a move, a genmove at the end records nothing, and a replay drops the
+// passes, so the record alone cannot tell.
+struct Turn { int16_t ngame, ccolor, npass; };
+std::vector<Turn> turns;
+int16_t kept[kRecordSize];
+
+void beginturn() {
+    // A controller that asks for passes forever at the end: only the newest
+    // are taken back.
+    if (turns.size() >= 4 * kRecordSize) turns.erase(turns.begin(), turns.begin() + kRecordSize);
+    turns.push_back({ngame, ccolor, npass});
+}
+
+void freshgame() {
+    newboard();
+    turns.clear();
+}
+
+bool undoturn() {
+    if (turns.empty()) return false;
+    const Turn t = turns.back();
+    turns.pop_back();
+    // The replay rebuilds the board from the moves; the record keeps its
+    // passes for the undos still to come.
+    for (int i = 1; i <= t.ngame; i++) kept[i] = mgame[i];
+    ngame = t.ngame;
+    replaygame(0);
+    for (int i = 1; i <= t.ngame; i++) mgame[i] = kept[i];
+    ngame = t.ngame;
+    ccolor = t.ccolor;
+    npass = t.npass;
+    return true;
+}
+
 void setboardsize(int n) {
     boardx = boardy = static_cast<int16_t>(n);
     bmult = static_cast<int16_t>(n + 2);
-    newboard();
+    freshgame();
 }
 
 // ---------------------------------------------------------------- clocks
@@ -280,6 +320,7 @@ std::string play(const GtpCommand& c) {
         return fail(c, "illegal move");
     }
     if (!roomfor(passfirst ? 2 : 1)) return fail(c, "game record full");
+    beginturn();
     if (passfirst) recordpass();
     if (v == Vertex::Pass) {
         recordpass();
@@ -287,7 +328,10 @@ std::string play(const GtpCommand& c) {
         cxpos = static_cast<int16_t>(x);
         cypos = static_cast<int16_t>(y);
         putpiece(x, y, ccolor, 0);
-        if (islegal == 0) return fail(c, "illegal move");
+        if (islegal == 0) {
+            undoturn();
+            return fail(c, "illegal move");
+        }
         ccolor = static_cast<int16_t>(3 - ccolor);
     }
     return ok(c);
@@ -297,17 +341,27 @@ std::string genmove(const GtpCommand& c) {
     if (c.args.size() != 1) return fail(c, "syntax error");
     int colour = colourof(c.args[0]);
     if (colour == 0) return fail(c, "syntax error");
-    if (finished()) return ok(c, "pass");
+    if (finished()) {
+        beginturn();   // nothing is recorded, but the controller counts it
+        return ok(c, "pass");
+    }
     bool passfirst = colour != ccolor;
     if (passfirst && hasmove(ccolor)) return fail(c, "wrong color");
     if (!roomfor(passfirst ? 2 : 1)) return fail(c, "game record full");
+    beginturn();
     if (passfirst) recordpass();
 
     applyclock(colour);
     int before = ngame;
+    // As the game loop's command pass does before F2: the value table and the
+    // stage come from the position as it stands.
+    countpieces();
     execcomp();
     ccolor = static_cast<int16_t>(3 - ccolor);   // as the game loop does after it
-    if (aborted == 1 || ngame == before) return fail(c, "move aborted");
+    if (aborted == 1 || ngame == before) {
+        undoturn();
+        return fail(c, "move aborted");
+    }
     int entry = mgame[ngame];
     int x = entry & 31, y = (entry >> 5) & 31;
     if (x == 0) return ok(c, "pass");
@@ -405,7 +459,7 @@ std::string gtpcommand(const GtpCommand& c, bool& quit) {
         return ok(c);
     }
     if (n == "clear_board") {
-        newboard();
+        freshgame();
         return ok(c);
     }
     if (n == "komi") {
@@ -415,8 +469,7 @@ std::string gtpcommand(const GtpCommand& c, bool& quit) {
     if (n == "play") return play(c);
     if (n == "genmove") return genmove(c);
     if (n == "undo") {
-        if (ngame == 0) return fail(c, "cannot undo");
-        undomove();
+        if (!undoturn()) return fail(c, "cannot undo");
         return ok(c);
     }
     if (n == "showboard") return ok(c, showboard());
@@ -433,7 +486,7 @@ std::string gtpcommand(const GtpCommand& c, bool& quit) {
     if (n == "kestrix-corner") {
         if (!onearg(c, 15, v)) return fail(c, "syntax error");
         cornmode = static_cast<int16_t>(v);
-        newboard();
+        freshgame();
         return ok(c);
     }
     if (n == "kestrix-lose") {
@@ -492,10 +545,6 @@ int gtpsession(int infd, int outfd) {
         GtpCommand cmd;
         GtpLine kind = gtpparse(std::string_view(buf).substr(0, len), cmd);
         buf.erase(0, len + 1);
-        if (kind == GtpLine::Junk) {
-            std::fputs("kestrix: binary input, session ended\n", stderr);
-            return 1;
-        }
         if (kind == GtpLine::Blank) continue;
         bool quit = false;
         if (!writeall(outfd, gtpcommand(cmd, quit))) return 0;

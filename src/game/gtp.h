@@ -4,6 +4,8 @@
 // a column too), the row from 1 at the top, either case, or "pass". The
 // controller need not send passes: play or genmove for the colour that is
 // not to move records the pass of the side to move when it has no move.
+// undo takes back the last play or genmove, whatever it recorded (a pass
+// and a move, or nothing when genmove passed at the end).
 // final_score counts the pieces only; empty squares go to nobody.
 //
 // Besides the standard commands:
@@ -28,8 +30,8 @@ namespace kx {
 int gtpmain();
 
 // A session on the given descriptors: commands are read from infd until quit,
-// end of input, an over-long line or binary junk; responses go to outfd.
-// 0 for quit or end of input, 1 when the input was not a controller's.
+// end of input or an over-long line; responses go to outfd. 0 for quit or
+// end of input, 1 for an over-long line (not a controller talking).
 int gtpsession(int infd, int outfd);
 
 // Carries out one command on the game and returns its whole response

@@ -30,12 +30,11 @@ struct GtpCommand {
 enum class GtpLine {
     Command,   // cmd is filled in
     Blank,     // empty, white space or a comment only: no response is due
-    Junk,      // NUL bytes or bytes that are not UTF-8 text: not a controller
 };
 
 // Preprocesses one line (without its LF) as the protocol asks: control
-// characters other than HT dropped, HT made a space, '#' starts a comment,
-// then splits it into an optional numeric id, the command and its arguments.
+// characters other than HT dropped (NUL and CR too), HT made a space, '#'
+// starts a comment (whatever bytes follow), then splits it into an optional numeric id, the command and its arguments.
 GtpLine gtpparse(std::string_view line, GtpCommand& cmd);
 
 }  // namespace kx

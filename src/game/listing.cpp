@@ -81,18 +81,13 @@ void outputgame() {
     clrvdu();
     prints("Screen or Printer (s,p,ESC) ?\n");
     const int device = askkey("sp");
-    if (device < 0) {
-        clrvdu();
-        return;
-    }
+    if (device < 0) return;   // the caller redraws the board
     prints("Output moves as Diagram or List (d,l,ESC) ?\n\n");
     const int form = askkey("dln");
-    if (form < 0) {
-        clrvdu();
-        return;
-    }
+    if (form < 0) return;
     movemode = static_cast<int16_t>(form);
     tprintflag = static_cast<int16_t>(device);
+    const int lost = pc::printerfailures();
 
     prints(gamenote);
     prints("\n");
@@ -108,7 +103,7 @@ void outputgame() {
     if (device == 1) {
         const std::string dest = pc::printerdest();
         if (!dest.empty()) {
-            prints("   (printed to ");
+            prints(pc::printerfailures() != lost ? "   (could not print to " : "   (printed to ");
             prints(dest.c_str());
             prints(")");
         }

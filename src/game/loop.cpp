@@ -321,9 +321,13 @@ Next commandtests() {
     if (k == 'l') loadcommand();
     if (k == kF4 || k == 'i') iqcutoff = static_cast<int16_t>(((iqcutoff / 5 + 1) % 30) * 5);
     if (k == 'u') undomove();
-    if (k == 'v' && loadcommand() && diskerror == 0) {
-        replaygame(1);
-        printwside("", 18);
+    if (k == 'v') {
+        // An empty name loads nothing; the replay still goes by diskerror.
+        loadcommand();
+        if (diskerror == 0) {
+            replaygame(1);
+            printwside("", 18);
+        }
     }
     if (k == 'p' || k == kF1) passorshow();
     if (k == '+' || k == '-') steptime(k);
@@ -334,8 +338,10 @@ Next commandtests() {
         execcomp();
         ccolor = static_cast<int16_t>(3 - ccolor);
     }
-    if (k == kF7) diagnostics();
-    if (k == kF10) {
+    // Auto-play has turned the key into F2 by now: a menu pick during it
+    // shows no page.
+    if (cmdkey == kF7) diagnostics();
+    if (cmdkey == kF10) {
         helpscreen();
         hardscroll(1);
         return Next::boardpass;

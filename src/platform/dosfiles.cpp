@@ -39,6 +39,11 @@ int dos_create(const char* name) {
     return adopt(::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+int dos_createnew(const char* name) {
+    if (!name || !*name) return -1;
+    return adopt(::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+}
+
 int dos_open(const char* name) {
     if (!name || !*name) return -1;
     int fd = ::open(name, O_RDONLY | O_CLOEXEC);

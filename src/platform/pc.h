@@ -110,6 +110,8 @@ bool speakeron();
 // ---------------------------------------------------------------- DOS files
 // Handles >= 0; -1 is a set carry flag. The name is used exactly as given.
 int dos_create(const char* name);
+// Creates a file that must not exist yet (-1 with errno EEXIST if it does).
+int dos_createnew(const char* name);
 int dos_open(const char* name);
 int dos_read(int handle, void* buf, int len);         // bytes read, -1 on error
 int dos_write(int handle, const void* buf, int len);  // bytes written, -1 on error
@@ -123,6 +125,8 @@ int dos_delete(const char* name);                     // 0, or -1 on error
 // destinations keep text as plain lines.
 void printer(uint8_t c);
 std::string printerdest();
+// Lines lost so far because the printer file could not be written.
+int printerfailures();
 // Ends the current print job (hands it to lpr, or flushes the file). Called
 // at exit and when the printer has been idle for a second at a yield point.
 void printerclose();

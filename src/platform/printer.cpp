@@ -94,11 +94,27 @@ bool writeall(int fd, const std::string& s) {
     return true;
 }
 
+int failures = 0;        // lines that could not be written
+
+// Only into a plain file: a FIFO of that name would wait for a reader for
+// good, a folder or a device is no printer.
+FILE* openfile() {
+    const int fd = ::open(filepath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    FILE* f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+    return f;
+}
+
 void tofile(const std::string& s) {
-    if (!file) file = std::fopen(filepath.c_str(), "a");
-    if (!file) return;
-    std::fwrite(s.data(), 1, s.size(), file);
-    std::fflush(file);
+    if (!file) file = openfile();
+    if (!file || std::fwrite(s.data(), 1, s.size(), file) != s.size() || std::fflush(file) != 0) ++failures;
 }
 
 void flushline() {
@@ -125,6 +141,8 @@ void printer(uint8_t c) {
     line.push_back(static_cast<char>(c));
     if (c == '\n' || line.size() >= 4096) flushline();
 }
+
+int printerfailures() { return failures; }
 
 std::string printerdest() {
     decide();

@@ -97,6 +97,10 @@ void replaygame(int show) {
     tfull = fullgame;
     newboard();
     fullgame = tfull;
+    // A rebuilt game is no longer over: the result rows claim nothing until
+    // the game loop finds it over again.
+    printwside("", 7);
+    printwside("", 8);
     if (!fullgame) {
         const int n = bmult * bmult;
         for (int i = 0; i < n; ++i) board[i] = initbrd[i];

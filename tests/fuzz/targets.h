@@ -130,7 +130,6 @@ inline int gtp(const uint8_t* data, size_t size) {
         kx::GtpCommand cmd;
         const kx::GtpLine kind = kx::gtpparse(rest.substr(0, len), cmd);
         rest.remove_prefix(len + 1);
-        if (kind == kx::GtpLine::Junk) return 0;
         if (kind == kx::GtpLine::Blank) continue;
         for (char c : cmd.id)
             if (c < '0' || c > '9') broken("id");

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -214,6 +215,105 @@ TEST_F(FileFaults, ProtectedFilesOfAnotherUser) {
     ASSERT_EQ(stat((open + "/locked").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_EQ(listing(open), (std::vector<std::string>{"locked", "mine", "secret"}));
+}
+
+// A writable game in a folder that takes no new file (another user's): the
+// save writes it in place, and it loads back. A new name there still fails.
+TEST_F(FileFaults, SavingInPlaceWhereNoFileCanBeMadeBesideIt) {
+    const std::string shut = path("shut");
+    ASSERT_EQ(mkdir(shut.c_str(), 0755), 0);
+    testscreen::writefile(shut + "/game", Bytes(300, 'x'));
+    ASSERT_EQ(chmod((shut + "/game").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+    newgame(8);
+    play(4, 3);
+    play(3, 5);
+    std::strcpy(gamenote, "abc");
+    const State saved = capture();
+    const int status = asnobody([&] {
+        pc::setmode(3);
+        std::strcpy(gin, (shut + "/game").c_str());
+        savegame();
+        if (diskerror != 0 || shown("Save Error!")) return 1;
+        newgame(6);
+        loadgame();
+        if (diskerror != 0 || !(capture() == saved)) return 2;
+        std::strcpy(gin, (shut + "/other").c_str());
+        savegame();
+        return diskerror == 1 && shown("Save Error!") ? 0 : 3;
+    });
+    if (status == -1) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(status, 0) << "1: the save in place, 2: loading it back, 3: a new name in that folder";
+    EXPECT_EQ(testscreen::readfile(shut + "/game").size(), 28u);
+    EXPECT_EQ(listing(shut), std::vector<std::string>{"game"});
+}
+
+// Two programs saving to one name at the same moment: every save is told the
+// truth, and the file left is one of the two games, whole.
+TEST_F(FileFaults, TwoSavesToOneNameAtOnce) {
+    const std::string target = path("game");
+    auto saver = [&](int size) {
+        return [&, size] {
+            newgame(size);
+            play(size / 2, size / 2 - 1);
+            for (int i = 0; i < 300; ++i) {
+                std::strcpy(gin, target.c_str());
+                savegame();
+                if (diskerror != 0) return 1;
+            }
+            return 0;
+        };
+    };
+    int status[2];
+    pid_t pids[2];
+    for (int k = 0; k < 2; ++k) {
+        pids[k] = fork();
+        ASSERT_GE(pids[k], 0);
+        if (pids[k] == 0) {
+            pc::setmode(3);
+            _exit(saver(k == 0 ? 8 : 10)());
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        int st = 0;
+        ASSERT_EQ(waitpid(pids[k], &st, 0), pids[k]);
+        status[k] = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    EXPECT_EQ(status[0], 0) << "the first saver was told of an error";
+    EXPECT_EQ(status[1], 0) << "the second saver was told of an error";
+    const Bytes left = testscreen::readfile(target);
+    EXPECT_TRUE(left.size() == 2u * 11 + 1) << left.size();   // one move, no comment, either size
+    newgame(6);
+    std::strcpy(gin, target.c_str());
+    loadgame();
+    EXPECT_EQ(diskerror, 0);
+    EXPECT_TRUE(boardx == 8 || boardx == 10) << boardx;
+    EXPECT_EQ(ngame, 1);
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"game"}) << "no temporary left behind";
+
+    // A temporary name already taken (another saver's) is left alone.
+    testscreen::writefile(target + ".kx0~", Bytes{'b', 'u', 's', 'y'});
+    newgame(8);
+    std::strcpy(gin, target.c_str());
+    savegame();
+    EXPECT_EQ(diskerror, 0);
+    EXPECT_EQ(testscreen::readfile(target + ".kx0~"), (Bytes{'b', 'u', 's', 'y'}));
+    EXPECT_EQ(testscreen::readfile(target).size(), 2u * 10 + 1);
+}
+
+// The bench reads game files as loading does: a FIFO is refused at once
+// instead of waiting for a writer.
+TEST_F(FileFaults, BenchRefusesAFifo) {
+    const std::string fifo = path("fifo.kxg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string log = path("bench.log");
+    const int rc = std::system(("timeout 20 " + std::string(KESTRIX_BINARY) + " --bench " + fifo + " >" + log +
+                                " 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_NE(WEXITSTATUS(rc), 124) << "the bench waited on the FIFO";
+    EXPECT_NE(WEXITSTATUS(rc), 0);
+    const Bytes out = testscreen::readfile(log);
+    EXPECT_NE(std::string(out.begin(), out.end()).find("refused"), std::string::npos);
 }
 
 TEST_F(FileFaults, FileChangedBetweenSaveAndLoad) {

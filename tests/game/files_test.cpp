@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -521,6 +522,39 @@ TEST_F(Files, DamagedFilesNeverInstallABrokenGame) {
     EXPECT_GT(rejected, 300);
 }
 
+// Passes pressed after the end can fill the whole record; a file holds at
+// most 1000 entries. The save keeps the moves and the last entry, so the game
+// loads back to the same position with the same side to move.
+TEST_F(Files, ALongRecordOfPassesStillLoadsBack) {
+    for (int extra : {998, 999, 1997}) {
+        newgame(8);
+        play(4, 3);
+        play(3, 5);
+        for (int i = 0; i < extra; ++i) {
+            putpass();
+            ccolor = static_cast<int16_t>(3 - ccolor);
+        }
+        ASSERT_EQ(ngame, 2 + extra);
+        const std::vector<int16_t> moves = movesonly(capture().rec);
+        const int16_t last = mgame[ngame], tomove = ccolor;
+        const std::vector<int16_t> brd(board, board + kBoardCells);
+        const Bytes f = save("long");
+        ASSERT_GE(wordat(f, 0), 5000);
+        ASSERT_LE(wordat(f, 0), 6000) << extra << ": a load would not take the file";
+        const int n = wordat(f, 0) - 5000;
+        EXPECT_EQ(n, std::min(ngame, int16_t{1000})) << extra;
+        EXPECT_EQ(wordat(f, n), last) << extra;
+        newgame(6);
+        name(path("long"));
+        loadgame();
+        ASSERT_EQ(diskerror, 0);
+        ASSERT_EQ(boardx, 8) << extra;
+        EXPECT_EQ(movesonly(capture().rec), moves) << extra;
+        EXPECT_EQ(ccolor, tomove) << extra;
+        EXPECT_TRUE(std::vector<int16_t>(board, board + kBoardCells) == brd) << extra;
+    }
+}
+
 // Damaged files kept as fixtures, each with the fault it shows.
 TEST_F(Files, FixturesOfDamagedFiles) {
     struct Case { const char* file; bool installs; int entries; int tomove; size_t note; };
@@ -528,14 +562,19 @@ TEST_F(Files, FixturesOfDamagedFiles) {
         {"cut-in-trailer.kxg", false, 0, 0, 0},
         {"size-20.kxg", false, 0, 0, 0},
         {"not-square.kxg", false, 0, 0, 0},
-        {"colour-3.kxg", false, 0, 0, 0},
-        {"off-board.kxg", false, 0, 0, 0},
         {"ring-hole.kxg", false, 0, 0, 0},
         {"bad-square-code.kxg", false, 0, 0, 0},
         {"position-cut-short.kxg", false, 0, 0, 0},
         // In range, but the third move lands on D3 again: the replay stops
         // there, with black (the side of the unplayed entry) to move.
         {"occupied-square.kxg", true, 2, 2, 3},
+        // A bad entry ends the replay the same way, whatever is wrong with
+        // it: after black D3, white's move is off the board (I5) or of a
+        // colour 3; white is to move.
+        {"off-board.kxg", true, 1, 1, 3},
+        {"colour-3.kxg", true, 1, 1, 3},
+        // Column 0 is a pass whatever the row: white passes, black F6 follows.
+        {"pass-with-row.kxg", true, 2, 1, 3},
         {"comment-unterminated.kxg", true, 2, 2, 169},
     };
     for (const auto& c : cases) {

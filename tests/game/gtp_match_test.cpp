@@ -96,12 +96,14 @@ TEST(GtpMatch, PlaysItselfToTheEndOnSmallAndLargeBoards) {
 }
 
 // The binary itself: what the session does with input that is no protocol.
-TEST(GtpMatch, TheBinaryEndsCleanlyOnACutLineOrJunk) {
+// A NUL and bytes that are not text get an answer; the session goes on.
+TEST(GtpMatch, TheBinaryEndsCleanlyOnACutLineAndAnswersJunk) {
     struct Case { const char* input; int status; const char* out; };
     const Case cases[] = {
         {"name\\nfrobnicate\\nplay b z9\\ngenm", 0,
          "= KESTRIX\n\n? unknown command\n\n? illegal move\n\n"},
-        {"name\\n\\0\\1\\2\\377\\nname\\n", 1, "= KESTRIX\n\n"},
+        {"name\\n\\0\\1\\2\\377\\nname\\n# \\377\\0\\nname\\n", 0,
+         "= KESTRIX\n\n? unknown command\n\n= KESTRIX\n\n= KESTRIX\n\n"},
     };
     for (const Case& c : cases) {
         Outcome r = run(std::string("printf '") + c.input + "' | " + kEngine + " 2>/dev/null");

@@ -14,6 +14,10 @@
 #include "engine/timing.h"
 #include "rules/board.h"
 #include "rules/record.h"
+#include "game/panel.h"
+#include "platform/quiet.h"
+#include "rules/moves.h"
+#include "session.h"
 
 namespace {
 
@@ -89,12 +93,12 @@ TEST(GtpParse, LinesAsTheProtocolPreprocessesThem) {
         {"   \t \r", GtpLine::Blank, "", "", {}},
         {"# only a comment", GtpLine::Blank, "", "", {}},
         {"# caf\xc3\xa9 \xe2\x82\xac", GtpLine::Blank, "", "", {}},
-        {std::string("na\0me", 5), GtpLine::Junk, "", "", {}},
-        {"name \xff", GtpLine::Junk, "", "", {}},
-        {"\xc0\xaf", GtpLine::Junk, "", "", {}},          // over-long form
-        {"\xe2\x82", GtpLine::Junk, "", "", {}},          // cut short
-        {"\xed\xa0\x80", GtpLine::Junk, "", "", {}},      // a surrogate
-        {"\xf4\x90\x80\x80", GtpLine::Junk, "", "", {}},  // beyond U+10FFFF
+        {std::string("na\0me", 5), GtpLine::Command, "", "name", {}},   // NUL is a control character
+        {std::string("\0", 1), GtpLine::Blank, "", "", {}},
+        {"name \xff", GtpLine::Command, "", "name", {"\xff"}},         // not text: still a word
+        {"\xc0\xaf", GtpLine::Command, "", "\xc0\xaf", {}},
+        {"# caf\xe9 \xff\xfe", GtpLine::Blank, "", "", {}},          // a comment is dropped whole
+        {"3 play b d3 #\xff\x00", GtpLine::Command, "3", "play", {"b", "d3"}},
     };
     for (const Case& c : cases) {
         kx::GtpCommand cmd;
@@ -175,18 +179,24 @@ TEST(GtpSession, EndOfInputEndsCleanlyAndDropsACutLine) {
     EXPECT_EQ(rc, 0);
 }
 
-TEST(GtpSession, JunkOrAnOverlongLineEndsTheSession) {
-    struct Case { std::string input; };
+// What is not a command gets an error and the session goes on; only a line
+// too long for any controller ends it.
+TEST(GtpSession, OddBytesGetAnAnswerAndTheSessionGoesOn) {
+    struct Case { std::string input, out; int status; };
     const Case cases[] = {
-        {"name\n" + std::string("\x00\x01\x02\xfe\n", 5) + "name\n"},
-        {"name\n\x89PNG\r\n\x1a\nname\n"},
-        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n"},
-        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' ')},
+        {"name\n" + std::string("\x00\x01\x02\xfe\n", 5) + "name\n",
+         "= KESTRIX\n\n? unknown command\n\n= KESTRIX\n\n", 0},
+        {"name # caf\xe9\nname\n", "= KESTRIX\n\n= KESTRIX\n\n", 0},
+        {std::string("1 na\0me\n2 play b \xff\xfe\n", 20) + "3 boardsize 8\x7f\n",
+         "=1 KESTRIX\n\n?2 syntax error\n\n=3\n\n", 0},
+        {"\x89PNG\r\n\x1a\nname\n", "? unknown command\n\n= KESTRIX\n\n", 0},
+        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n", "= KESTRIX\n\n", 1},
+        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' '), "= KESTRIX\n\n", 1},
     };
     for (const Case& c : cases) {
         int rc = -1;
-        EXPECT_EQ(session(c.input, &rc), "= KESTRIX\n\n");
-        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(session(c.input, &rc), c.out) << c.input;
+        EXPECT_EQ(rc, c.status) << c.input;
     }
 }
 
@@ -355,11 +365,81 @@ TEST(GtpGame, AColourOutOfTurnStandsForAPassOfASideThatCannotMove) {
     EXPECT_EQ(kx::ngame, 2);
     EXPECT_EQ(gtp("final_score"), "= B+3");
 
-    // Undo takes back black's move; the pass before it stands.
+    // The two passes at the end count as genmoves: each undo takes back one.
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(gtp("undo"), "=");
+    EXPECT_EQ(square(2, 1), 2);
+    // Then black's play, and with it the pass that it stood for.
     EXPECT_EQ(gtp("undo"), "=");
     EXPECT_EQ(square(3, 1), 0);
     EXPECT_EQ(square(2, 1), 1);
-    EXPECT_EQ(kx::ccolor, 2);
+    EXPECT_EQ(kx::ngame, 0);
+    EXPECT_EQ(kx::ccolor, 1);
+    EXPECT_EQ(gtp("undo"), "? cannot undo");
+}
+
+// Sessions with passes, each undone command by command: after every undo the
+// engine's board is the one that the commands still standing give in a fresh
+// game, as the controller sees it. The 4 x 4 game has a black pass and, in
+// mid-game, a white pass; the game fills the board and genmove then answers
+// pass without recording anything.
+TEST(GtpGame, UndoTakesBackExactlyOneCommandAcrossPasses) {
+    const std::vector<std::string> game = {
+        "play b b1", "play w a1", "play b a2", "play w c1", "play b d1", "play w a3",
+        "play b a4", "play w d3"};
+    std::vector<std::vector<std::string>> sessions;
+    std::vector<std::string> told = game, omitted = game, asked = game;
+    for (const char* c : {"play b pass", "play w b4", "play b c4", "play w pass", "play b d2", "play w d4"})
+        told.push_back(c);
+    for (const char* c : {"play w b4", "play b c4", "play b d2", "play w d4"}) omitted.push_back(c);
+    for (const char* c : {"play b pass", "play w b4", "play b c4", "genmove w", "genmove b", "genmove w",
+                          "genmove b", "genmove w"})
+        asked.push_back(c);
+    sessions = {told, omitted, asked};
+    told.push_back("genmove b");
+    told.push_back("genmove w");
+    sessions.push_back(told);
+
+    pc::usequiet();   // as the engine runs: no waits for the flashes
+    ASSERT_EQ(gtp("kestrix-time 0"), "=");
+    ASSERT_EQ(gtp("kestrix-iq 20"), "=");
+    for (const auto& cmds : sessions) {
+        // The boards the controller expects, with each genmove's answer
+        // played in as the controller records it.
+        ASSERT_EQ(gtp("boardsize 4"), "=");
+        std::vector<std::string> plays;
+        for (const std::string& c : cmds) {
+            std::string r = gtp(c);
+            ASSERT_EQ(r.substr(0, 1), "=") << c << ": " << r;
+            if (c.rfind("genmove", 0) == 0) {
+                plays.push_back(r == "= pass" && gtp("showboard").find("game over") != std::string::npos
+                                    ? ""
+                                    : "play " + c.substr(8) + " " + r.substr(2));
+            } else {
+                plays.push_back(c);
+            }
+        }
+        std::vector<std::string> boards;
+        for (std::size_t k = 0; k <= plays.size(); k++) {
+            ASSERT_EQ(gtp("boardsize 4"), "=");
+            for (std::size_t i = 0; i < k; i++)
+                if (!plays[i].empty()) {
+                    ASSERT_EQ(gtp(plays[i]), "=") << plays[i];
+                }
+            boards.push_back(gtp("showboard"));
+        }
+
+        ASSERT_EQ(gtp("boardsize 4"), "=");
+        for (const std::string& c : cmds) ASSERT_EQ(gtp(c).substr(0, 1), "=") << c;
+        EXPECT_EQ(gtp("showboard"), boards.back());
+        for (std::size_t k = cmds.size(); k-- > 0;) {
+            ASSERT_EQ(gtp("undo"), "=") << k;
+            EXPECT_EQ(gtp("showboard"), boards[k]) << "after undoing " << cmds[k] << " (command " << k << ")";
+        }
+        EXPECT_EQ(gtp("undo"), "? cannot undo");
+        // And the game plays on from there as before.
+        EXPECT_EQ(gtp("play b b1"), "=");
+    }
 }
 
 TEST(GtpGame, PassesAreTakenOnlyFromASideWithoutMoves) {
@@ -448,6 +528,108 @@ TEST(GtpGame, ClocksBecomeATimePerMove) {
     ASSERT_EQ(gtp("kestrix-time 0"), "=");
     ASSERT_EQ(gtp("time_left w 600 0"), "=");
     EXPECT_EQ(kx::timepermove, 0);
+}
+
+// ---------------------------------------------------------------- the game loop
+
+// The legal squares of the side to move, in row order.
+std::vector<std::pair<int, int>> legalsquares() {
+    std::vector<std::pair<int, int>> out;
+    for (int y = 1; y <= kx::boardy; y++)
+        for (int x = 1; x <= kx::boardx; x++) {
+            if (square(x, y) != 0) continue;
+            kx::cxpos = static_cast<int16_t>(x);
+            kx::cypos = static_cast<int16_t>(y);
+            kx::tpos = static_cast<int16_t>(y * kx::bmult + x);
+            kx::execmove = 0;
+            kx::fevalpos();
+            if (kx::islegal) out.push_back({x, y});
+        }
+    return out;
+}
+
+// An opening of n plies picked by seed, played with the rules alone.
+std::vector<std::pair<int, int>> opening(int size, int n, unsigned seed) {
+    kx::boardx = kx::boardy = static_cast<int16_t>(size);
+    kx::bmult = static_cast<int16_t>(size + 2);
+    kx::newboard();
+    std::vector<std::pair<int, int>> plies;
+    for (int i = 0; i < n; i++) {
+        auto moves = legalsquares();
+        if (moves.empty()) break;
+        seed = seed * 1103515245u + 12345u;
+        auto [x, y] = moves[(seed >> 16) % moves.size()];
+        kx::cxpos = static_cast<int16_t>(x);
+        kx::cypos = static_cast<int16_t>(y);
+        kx::putpiece(x, y, kx::ccolor, 0);
+        kx::ccolor = static_cast<int16_t>(3 - kx::ccolor);
+        plies.push_back({x, y});
+    }
+    return plies;
+}
+
+// The record without the passes the two ways of ending leave behind.
+std::vector<int16_t> played() {
+    int n = kx::ngame;
+    while (n > 0 && (kx::mgame[n] & 1023) == 0) n--;
+    return std::vector<int16_t>(kx::mgame + 1, kx::mgame + 1 + n);
+}
+
+class GtpAndLoop : public kxtest::Session {};
+
+// The same games played out by the computer through the game loop (two
+// players enter the opening, then auto-play) and through genmove after
+// plays: every move the same, the first one after the plays included.
+TEST_F(GtpAndLoop, GenmovePlaysAsTheGameLoopsComputerTurn) {
+    // Every size, two openings each (none on the standard board, which the
+    // book answers), the strength lower as the board grows.
+    struct Case { int size, plies; unsigned seed; int16_t iq; };
+    std::vector<Case> cases;
+    for (int size = 4; size <= 19; size++)
+        for (unsigned k = 0; k < 2; k++)
+            cases.push_back({size, size == 8 && k == 0 ? 0 : static_cast<int>(2 + (size + 3 * k) % 11),
+                             static_cast<unsigned>(size * 7 + k), static_cast<int16_t>(size <= 8 ? 30 : size <= 12 ? 15 : 5)});
+    kx::randflag = 0;
+    kx::timepermove = 0;
+    kx::cornmode = 0;
+    for (const Case& c : cases) {
+        const auto plies = opening(c.size, c.plies, c.seed);
+        kx::iqcutoff = c.iq;
+
+        h.setidlelimit(3600 * 1000);   // the computer's moves wait for their flashes
+        screenmode(-1);
+        kx::boardx = kx::boardy = static_cast<int16_t>(c.size);
+        kx::bmult = static_cast<int16_t>(c.size + 2);
+        kx::initsprites(0);
+        h.ext(kxtest::F5);
+        int cx = c.size / 2, cy = c.size / 2;
+        for (auto [x, y] : plies) {
+            walk(cx, cy, x, y);
+            h.key('\r');
+            cx = x;
+            cy = y;
+        }
+        h.ext(kxtest::F3);
+        EXPECT_FALSE(play());
+        const std::vector<int16_t> loop = played();
+        ASSERT_GT(loop.size(), plies.size()) << c.size;
+        h.setidlelimit(int64_t{1} << 40);   // the computer's clicks wait on no script
+
+        ASSERT_EQ(gtp("boardsize " + std::to_string(c.size)), "=");
+        ASSERT_EQ(gtp("kestrix-iq " + std::to_string(c.iq)), "=");
+        for (auto [x, y] : plies) {
+            std::string v(1, static_cast<char>('a' + x - 1));
+            ASSERT_EQ(gtp(std::string(kx::ccolor == 2 ? "play b " : "play w ") + v + std::to_string(y)), "=");
+        }
+        int colour = kx::ccolor, passes = 0;
+        while (passes < 2 && kx::ngame < 500) {
+            std::string r = gtp(colour == 2 ? "genmove b" : "genmove w");
+            ASSERT_EQ(r.substr(0, 2), "= ") << r;
+            passes = r == "= pass" ? passes + 1 : 0;
+            colour = 3 - colour;
+        }
+        EXPECT_EQ(played(), loop) << "size " << c.size << ", " << c.plies << " plies, seed " << c.seed;
+    }
 }
 
 }  // namespace

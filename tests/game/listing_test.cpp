@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,13 +237,76 @@ TEST_F(Listing, PrinterGetsTheListingAndTheScreenOnlyThePrompts) {
     EXPECT_EQ(printed(dest), "abc\n\rD3,  C5,  \n\r");
 }
 
+// A printer file that cannot take the listing: a FIFO (which would wait for
+// a reader for good), a folder of that name. The listing ends all the same
+// and says that it was not printed.
+TEST_F(Listing, APrinterFileThatCannotBeWrittenSaysSo) {
+    const std::string dest = printerfile();
+    const auto fifo = [&] { return mkfifo(dest.c_str(), 0600) == 0; };
+    const auto folder = [&] { return mkdir(dest.c_str(), 0755) == 0; };
+    for (const auto& make : {std::function<bool()>(fifo), std::function<bool()>(folder)}) {
+        pc::printerclose();
+        ASSERT_TRUE(make());
+        game(8, kExample, "abc");
+        pc::setmode(3);
+        EXPECT_FALSE(run("pl"));
+        EXPECT_EQ(row(5).find("Hit SPACE...   (could not print to "), 0u) << row(5);
+        EXPECT_EQ(tprintflag, 0);
+        pc::printerclose();
+        ASSERT_EQ(remove(dest.c_str()), 0);
+    }
+    // And a file that can be written is printed to again.
+    game(8, kExample, "abc");
+    pc::setmode(3);
+    EXPECT_FALSE(run("pl"));
+    EXPECT_EQ(row(5).find("Hit SPACE...   (printed to "), 0u) << row(5);
+    EXPECT_EQ(printed(dest), "abc\n\rD3,  C5,  \n\r");
+}
+
+// The current folder takes no new file (another user's, read-only): the
+// listing to the printer says it failed.
+TEST_F(Listing, PrintingIntoAFolderThatCannotBeWrittenSaysItFailed) {
+    const std::string shut = testscreen::scratchdir();
+    ASSERT_FALSE(shut.empty());
+    ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+    game(8, kExample, "abc");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        if (chdir(shut.c_str()) != 0) _exit(11);
+        setenv("PATH", shut.c_str(), 1);   // no spooler: the file it is
+        pc::setmode(3);
+        h.type("pl");
+        try {
+            outputgame();
+        } catch (const pc::ScriptEnd&) {
+        }
+        _exit(row(5).find("Hit SPACE...   (could not print to " + shut) == 0 ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: no folder, 12: no failure shown";
+    chmod(shut.c_str(), 0755);
+    testscreen::removeall(shut);
+}
+
 TEST_F(Listing, EscapeOrAnEmptyRecordListsNothing) {
     const std::string dest = printerfile();
-    for (const char* keys : {"\x1b", "s\x1b", "p\x1b", "xy\x1bsd"}) {
+    // Escape ends the command at once: the prompts stay on the screen until
+    // the game redraws its board over them.
+    struct Case { const char* keys; int prompts; };
+    const Case cases[] = {{"\x1b", 1}, {"s\x1b", 2}, {"p\x1b", 2}, {"xy\x1bsd", 1}};
+    for (const Case& c : cases) {
+        const char* keys = c.keys;
         game(8, kExample, "abc");
         pc::setmode(3);
         EXPECT_TRUE(run(keys)) << keys;
-        EXPECT_TRUE(blank()) << keys;
+        EXPECT_EQ(trimmed(row(1)), "Screen or Printer (s,p,ESC) ?") << keys;
+        EXPECT_EQ(trimmed(row(2)), c.prompts == 2 ? "Output moves as Diagram or List (d,l,ESC) ?" : "") << keys;
+        EXPECT_EQ(trimmed(row(3)), "") << keys;
         EXPECT_EQ(tprintflag, 0);
         EXPECT_FALSE(h.scriptdone() && std::strlen(keys) > 3) << "keys after Escape are left for the game";
     }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,40 @@ TEST_F(Loop, TwoPeoplePlayWithReturnAndTheCursorKeys) {
     EXPECT_EQ(panel(18), "BLACK move.");
     EXPECT_EQ(panel(20), "Cursor:C3");
     EXPECT_EQ(panel(21), "Two Player!");
+}
+
+// Undo, replay and load rebuild the board: the result of the finished game
+// leaves rows 7 and 8 until the game is over again.
+TEST_F(Loop, TheResultGoesWhenTheBoardIsRebuilt) {
+    const std::string dir = testscreen::scratchdir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::vector<Step> steps = firstsquaregame();
+    while (!steps.empty() && steps.back().x == 0) steps.pop_back();   // ends on a full board
+    const int moves = static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.x; }));
+    for (const char* keys : {"u", "r\x1b", "lpart\r"}) {
+        h.ext(F5);
+        int x = 4, y = 4;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (i + 1 == steps.size()) h.type("spart\r");   // saved one move before the end
+            const Step& s = steps[i];
+            if (s.x == 0) {
+                h.ext(F1);
+                continue;
+            }
+            walk(x, y, s.x, s.y);
+            h.key('\r');
+            x = s.x;
+            y = s.y;
+        }
+        h.key('8');   // a pass with the result shown
+        h.type(keys);
+        EXPECT_FALSE(play());
+        ASSERT_EQ(kx::ngame, keys[0] == 'r' ? 0 : moves - 1) << keys;
+        EXPECT_EQ(panel(7), "") << keys;
+        EXPECT_EQ(panel(8), "") << keys;
+    }
+    testscreen::removeall(dir);
 }
 
 TEST_F(Loop, ReturnOnAnOccupiedOrIllegalSquareDoesNothing) {
@@ -469,8 +504,8 @@ TEST_F(Loop, CommentReplacesTheOldOneAndEscEmptiesIt) {
     EXPECT_FALSE(play());
     EXPECT_STREQ(kx::gamenote, "");
 }
-TEST_F(Loop, EmptyFileNameCancelsSaveLoadAndView) {
-    for (const char* keys : {"s\r", "l\r", "v\r", "s\x1b"}) {
+TEST_F(Loop, EmptyFileNameCancelsSaveAndLoad) {
+    for (const char* keys : {"s\r", "l\r", "s\x1b"}) {
         h.ext(F5);
         h.type("8\r");
         h.type(keys);
@@ -479,6 +514,28 @@ TEST_F(Loop, EmptyFileNameCancelsSaveLoadAndView) {
         EXPECT_EQ(kx::gin[0], 0) << keys;
         EXPECT_EQ(kx::ngame, 1) << keys;   // nothing loaded, nothing replayed away
         EXPECT_EQ(sq(4, 3), 2) << keys;
+    }
+}
+
+// View with an empty name loads nothing; whether the game is then replayed
+// goes by the last disk error alone.
+TEST_F(Loop, ViewWithAnEmptyNameReplaysUnlessTheLastLoadFailed) {
+    for (int16_t error : {0, 1}) {
+        h.ext(F5);
+        h.type("8\r");   // black D3
+        h.type("v\r");
+        kx::diskerror = error;
+        EXPECT_FALSE(play());
+        EXPECT_EQ(kx::gin[0], 0);
+        EXPECT_EQ(kx::diskerror, error);
+        if (error == 0) {   // the shown replay waits on its first step
+            EXPECT_EQ(panel(18), "Hit SPACE/ESC..");
+            EXPECT_EQ(panel(20), ":D3");
+        } else {
+            EXPECT_EQ(panel(18), "WHITE move.");
+            EXPECT_EQ(kx::ngame, 1);
+            EXPECT_EQ(sq(4, 3), 2);
+        }
     }
 }
 
@@ -578,6 +635,26 @@ TEST_F(MouseGame, MenuPickActsAsItsKeyAndQuitLeavesAtOnce) {
     EXPECT_TRUE(play());
     EXPECT_EQ(kx::cmdkey, 'q');
     EXPECT_EQ(kx::pypos, 4);
+}
+
+// A menu pick does not read the keyboard, so auto-play goes on through it:
+// the Help item then meets the key already turned into F2, and the computer
+// plays on instead of showing the help pages.
+TEST_F(MouseGame, MenuHelpDuringAutoPlayLetsTheComputerPlayOn) {
+    const int helpy = 1 * kx::chrsize + kx::chrsize / 2;
+    kx::timepermove = 0;
+    kx::iqcutoff = 5;
+    kx::bookflag = 0;
+    h.setgap(1000);   // pressed during the first move, released once the menu is up
+    h.setidlelimit(600000);   // the rest of the game: each move flashes
+    h.ext(F3);
+    h.mouse(2, 40, helpy);
+    h.mouse(0, 40, helpy);
+    EXPECT_FALSE(play());
+    EXPECT_EQ(testscreen::all().find("Reversi is traditionally played"), std::string::npos);
+    EXPECT_EQ(kx::automode, 0);
+    kx::countpieces();
+    EXPECT_TRUE(kx::nwhite + kx::nblack >= kx::nempty || kx::npass > 1) << kx::ngame;
 }
 
 TEST_F(MouseGame, MenuReleasedOutsideItDoesNothing) {
