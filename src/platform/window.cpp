@@ -67,6 +67,8 @@ void drawpointer(uint32_t* out, int height, int x, int y) {
         }
 }
 
+int openingscale(int usablew, int usableh) { return std::max(1, std::min(usablew / 640, usableh / 480)); }
+
 Rect letterbox(int ow, int oh) {
     Rect r{0, 0, ow, oh};
     if (ow <= 0 || oh <= 0) return Rect{0, 0, 0, 0};
@@ -90,33 +92,75 @@ void mousecoords(const Rect& dst, int mode, int px, int py, int& x, int& y) {
     if (mode == 0x03) { x &= ~7; y &= ~7; }
 }
 
-// One axis of the scaler: for each output pixel the first source pixel it
-// covers and that pixel's share of it out of 256 (the rest goes to the next
-// one). Shrinking takes the nearest source pixel instead.
-static void scaleaxis(int src, int dst, std::vector<int>& first, std::vector<int>& share) {
-    first.resize(static_cast<size_t>(dst));
-    share.resize(static_cast<size_t>(dst));
-    for (int o = 0; o < dst; ++o) {
-        int64_t a = static_cast<int64_t>(o) * src, b = a + src;   // in 1/dst source pixels
-        int i0 = static_cast<int>(a / dst), i1 = static_cast<int>((b - 1) / dst);
-        if (dst < src) {
-            first[o] = static_cast<int>((a + b) / 2 / dst);
-            share[o] = 256;
-        } else if (i0 == i1 || i1 >= src) {
-            first[o] = std::min(i0, src - 1);
-            share[o] = 256;
-        } else {
-            first[o] = i0;
-            share[o] = static_cast<int>((static_cast<int64_t>(i0 + 1) * dst - a) * 256 / src);
+// One axis of the scaler: for each output pixel the source pixels it draws
+// on and their weights out of 256. Enlarging is sharp bilinear: the source
+// repeated to the largest whole multiple that fits, then sampled bilinearly,
+// so only the pixels at a source pixel's edges blend two. Shrinking averages
+// the source pixels each output pixel covers, so no pixel is ever dropped.
+struct Axis {
+    std::vector<int> first, count, at;   // first source pixel, how many, where their weights start
+    std::vector<int> weight;
+
+    void tap(int o, int i, int w) {
+        if (count[o] == 0) first[o] = i;
+        ++count[o];
+        weight.push_back(w);
+    }
+    void setup(int src, int dst) {
+        first.assign(static_cast<size_t>(dst), 0);
+        count.assign(static_cast<size_t>(dst), 0);
+        at.assign(static_cast<size_t>(dst), 0);
+        weight.clear();
+        const int64_t s = src, d = dst;
+        for (int o = 0; o < dst; ++o) {
+            at[o] = static_cast<int>(weight.size());
+            if (dst >= src) {
+                // The output pixel's centre in the repeated picture, in
+                // 1/(2 dst) of its pixels; n copies of each source pixel.
+                const int64_t n = d / s, big = n * s;
+                int64_t pos = std::max<int64_t>((2 * o + 1) * big - d, 0);
+                int64_t i0 = pos / (2 * d), i1 = std::min(i0 + 1, big - 1);
+                int f = static_cast<int>(((pos % (2 * d)) * 256 + d) / (2 * d));
+                int s0 = static_cast<int>(i0 / n), s1 = static_cast<int>(i1 / n);
+                if (s0 == s1 || f == 0) tap(o, s0, 256);
+                else if (f == 256) tap(o, s1, 256);
+                else { tap(o, s0, 256 - f); tap(o, s1, f); }
+            } else {
+                // [a, b) in 1/dst source pixels; each source pixel's share.
+                const int64_t a = o * s, b = a + s;
+                int sum = 0, big = 0;
+                for (int64_t i = a / d; i * d < b; ++i) {
+                    int64_t lo = std::max(a, i * d), hi = std::min(b, (i + 1) * d);
+                    int w = static_cast<int>((hi - lo) * 256 / s);
+                    tap(o, static_cast<int>(i), w);
+                    sum += w;
+                    if (w > weight[static_cast<size_t>(at[o] + big)]) big = count[o] - 1;
+                }
+                weight[static_cast<size_t>(at[o] + big)] += 256 - sum;   // the rounding's remainder
+            }
         }
     }
-}
+};
 
 static inline uint32_t mix(uint32_t p, uint32_t q, int w) {
     if (w >= 256 || p == q) return p;
     uint32_t rb = (((p & 0xFF00FF) * w + (q & 0xFF00FF) * (256 - w)) >> 8) & 0xFF00FF;
     uint32_t g = (((p & 0x00FF00) * w + (q & 0x00FF00) * (256 - w)) >> 8) & 0x00FF00;
     return rb | g;
+}
+
+// The weighted sum of n pixels `step` apart.
+static inline uint32_t blend(const uint32_t* p, size_t step, int n, const int* w) {
+    if (n == 1) return p[0];
+    if (n == 2) return mix(p[0], p[step], w[0]);
+    uint32_t r = 0, g = 0, b = 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t c = p[static_cast<size_t>(i) * step];
+        r += ((c >> 16) & 0xFF) * static_cast<uint32_t>(w[i]);
+        g += ((c >> 8) & 0xFF) * static_cast<uint32_t>(w[i]);
+        b += (c & 0xFF) * static_cast<uint32_t>(w[i]);
+    }
+    return ((r >> 8) << 16) | ((g >> 8) << 8) | (b >> 8);
 }
 
 namespace {
@@ -128,8 +172,8 @@ public:
     void setup(int sw, int sh, int dw, int dh) {
         if (sw == sw_ && sh == sh_ && dw == dw_ && dh == dh_) return;
         sw_ = sw; sh_ = sh; dw_ = dw; dh_ = dh;
-        scaleaxis(sw, dw, xfirst_, xshare_);
-        scaleaxis(sh, dh, yfirst_, yshare_);
+        x_.setup(sw, dw);
+        y_.setup(sh, dh);
         across_.resize(static_cast<size_t>(sh) * static_cast<size_t>(dw));
     }
     // Source rows r0..r1 across.
@@ -137,22 +181,21 @@ public:
         for (int y = r0; y <= r1; ++y) {
             const uint32_t* in = src + static_cast<size_t>(y) * sw_;
             uint32_t* out = across_.data() + static_cast<size_t>(y) * dw_;
-            for (int x = 0; x < dw_; ++x) {
-                int i = xfirst_[x];
-                out[x] = xshare_[x] >= 256 ? in[i] : mix(in[i], in[i + 1], xshare_[x]);
-            }
+            for (int x = 0; x < dw_; ++x) out[x] = blend(in + x_.first[x], 1, x_.count[x], &x_.weight[x_.at[x]]);
         }
     }
     // Output rows y0..y1 down, into rows `pitch` pixels apart.
     void down(uint32_t* dst, size_t pitch, int y0, int y1) const {
+        const size_t w = static_cast<size_t>(dw_);
         for (int y = y0; y <= y1; ++y) {
-            const uint32_t* a = across_.data() + static_cast<size_t>(yfirst_[y]) * dw_;
+            const uint32_t* a = across_.data() + static_cast<size_t>(y_.first[y]) * w;
             uint32_t* out = dst + static_cast<size_t>(y) * pitch;
-            if (yshare_[y] >= 256) {
-                std::memcpy(out, a, sizeof(uint32_t) * static_cast<size_t>(dw_));
+            const int n = y_.count[y];
+            const int* wt = &y_.weight[y_.at[y]];
+            if (n == 1) {
+                std::memcpy(out, a, sizeof(uint32_t) * w);
             } else {
-                const uint32_t* b = a + dw_;
-                for (int x = 0; x < dw_; ++x) out[x] = mix(a[x], b[x], yshare_[y]);
+                for (size_t x = 0; x < w; ++x) out[x] = blend(a + x, w, n, wt);
             }
         }
     }
@@ -161,8 +204,8 @@ public:
         y0 = dh_;
         y1 = -1;
         for (int y = 0; y < dh_; ++y) {
-            int last = yfirst_[y] + (yshare_[y] < 256 ? 1 : 0);
-            if (last >= r0 && yfirst_[y] <= r1) {
+            int last = y_.first[y] + y_.count[y] - 1;
+            if (last >= r0 && y_.first[y] <= r1) {
                 y0 = std::min(y0, y);
                 y1 = y;
             }
@@ -171,7 +214,7 @@ public:
 
 private:
     int sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0;
-    std::vector<int> xfirst_, xshare_, yfirst_, yshare_;
+    Axis x_, y_;
     std::vector<uint32_t> across_;
 };
 
@@ -402,8 +445,7 @@ bool Window::open(std::string& why) {
     }
     int scale = 1;
     SDL_Rect bounds;
-    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
-        scale = std::max(1, std::min(bounds.w * 9 / 10 / 640, bounds.h * 9 / 10 / 480));
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) scale = openingscale(bounds.w, bounds.h);
     win_ = SDL_CreateWindow("KESTRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win_) {
@@ -411,7 +453,8 @@ bool Window::open(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetWindowMinimumSize(win_, 320, 240);
+    // Below this a column of text would have to share its pixels.
+    SDL_SetWindowMinimumSize(win_, 640, 480);
     // The picture is scaled here and put straight into the window's own
     // pixels, only the rows that changed: less work than any renderer, and
     // no GPU-less OpenGL spinning up threads for it.
