@@ -2,21 +2,28 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/signals.h"
 
 namespace pc {
 
-void quietxerrors();   // xerrors.cpp
+void quietxerrors();                    // xerrors.cpp
+void onxconnectionlost(void (*lost)());   // xerrors.cpp
 
 bool displaynamed() {
     const char* x = std::getenv("DISPLAY");
@@ -339,6 +346,11 @@ void speakerfill(void* userdata, Uint8* stream, int len) {
 
 // ---------------------------------------------------------------- window
 
+// The window runs on a presenter thread of its own that owns SDL's video
+// side: it repaints, rescales and follows the pointer whenever the window
+// asks, also while the game is busy (the computer thinking). Keys and clicks
+// wait in its queue until the game pumps, so they still reach the game only
+// where it reads them.
 class Window final : public Backend {
 public:
     bool open(std::string& why);
@@ -350,22 +362,60 @@ public:
     bool haspointer() override { return true; }
     bool hasgraphics() override { return true; }
     void shutdown() override;
+    void connectionlost();   // on the presenter, from the X library
 
 private:
-    void compose();
+    enum Wake { frame, sync, stop };
+    void run();
+    bool start(std::string& why);
+    void finish();
+    void wake(Wake what, int64_t n = 0);
+    void refresh();
+    void compose(bool ptr);
     void draw();
     void handle(const SDL_Event& e);
     void pointerat(int wx, int wy);
+    void putkey(uint8_t code);
+    void putext(uint8_t scan);
+    void send(const Keycodes& kc);
 
+    // Shared between the game and the presenter, under mu_.
+    std::mutex mu_;
+    std::condition_variable cv_;
+    uint32_t next_[640 * 400];   // the picture last presented
+    int nextheight_ = 400, nextmode_ = 0x03;
+    uint64_t nextver_ = 0;
+    bool ptrwant_ = false;       // the driver shows its pointer
+    std::deque<uint16_t> keyq_;  // codes; 0x100 | scan for an extended key
+    int buttons_ = 0;
+    ClickLatch latch_;
+    int lastwx_ = 0, lastwy_ = 0;                // the pointer, in window points
+    int ww_ = 640, wh_ = 480, pw_ = 640, ph_ = 480;   // the window in points and pixels
+    uint64_t inputs_ = 0;        // events the game may wait for
+    int64_t ack_ = 0;            // the last sync the presenter has reached
+    bool ready_ = false, failed_ = false, closed_ = false, lost_ = false;
+    std::string why_;
+
+    // The game's side.
+    std::thread* thread_ = nullptr;
+    std::atomic<bool> framewake_{false};
+    std::atomic<uint32_t> wakeevent_{0};
+    uint32_t gframe_[640 * 400];
+    int64_t syncreq_ = 0;
+    bool running_ = false;
+
+    // The presenter's side.
     SDL_Window* win_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // the one the last picture went to
     Rect dst_{0, 0, 0, 0};             // where in it
     bool dirty_ = true;                // the window needs showing again
     bool stale_ = true;                // the picture changed since
+    bool stopping_ = false;
     Scaler scaler_;
     std::vector<uint32_t> scaled_;     // for a window of another pixel format
     uint32_t shown_[640 * 400];        // the picture last scaled
     int shownheight_ = 0;
+    uint64_t ver_ = 0;
 
     uint32_t base_[640 * 400];    // the emulated picture as last presented
     uint32_t frame_[640 * 400];   // the same with the pointer on it
@@ -376,10 +426,7 @@ private:
 
     int held_ = 0;   // a keypad cursor code waiting to see if text follows
     bool swallow_ = false;
-    int buttons_ = 0;
-    ClickLatch latch_;
     int mx_ = 0, my_ = 0;
-    int lastwx_ = 0, lastwy_ = 0;
     bool syscursor_ = true;
 
     Speaker speaker_;
@@ -387,6 +434,12 @@ private:
     int64_t silentsince_ = 0;
     bool playing_ = false;
 };
+
+Window* thewindow = nullptr;
+
+void lostconnection() {
+    if (thewindow) thewindow->connectionlost();
+}
 
 // Keeps the libraries' own complaints off stderr while they probe for
 // displays and sound devices that are not there: what matters comes back
@@ -422,6 +475,43 @@ bool Window::open(std::string& why) {
         why = "no display is set ($DISPLAY, $WAYLAND_DISPLAY)";
         return false;
     }
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        keyq_.clear();
+        buttons_ = 0;
+        latch_ = ClickLatch{};
+        ready_ = failed_ = closed_ = lost_ = false;
+        inputs_ = 0;
+        ack_ = syncreq_ = 0;
+        nextver_ = 0;
+        ptrwant_ = false;
+    }
+    thewindow = this;
+    // Signals are the game's: the presenter never takes one.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    thread_ = new std::thread(&Window::run, this);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    std::unique_lock<std::mutex> lk(mu_);
+    cv_.wait(lk, [this] { return ready_; });
+    if (failed_) {
+        why = why_;
+        lk.unlock();
+        thread_->join();
+        delete thread_;
+        thread_ = nullptr;
+        return false;
+    }
+    lk.unlock();
+    running_ = true;
+    catchsignals(nullptr);
+    return true;
+}
+
+// On the presenter: SDL, the window, the sound.
+bool Window::start(std::string& why) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
     int failed;
     {
         Mute mute;
@@ -461,10 +551,12 @@ bool Window::open(std::string& why) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_GetWindowSurface(win_)) {
         why = SDL_GetError();
-        shutdown();
+        finish();
         return false;
     }
+    wakeevent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    if (driver && std::strcmp(driver, "x11") == 0) onxconnectionlost(lostconnection);
 
     // Sound when there is an audio device; silence otherwise.
     Mute mute;
@@ -484,25 +576,115 @@ bool Window::open(std::string& why) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
-    catchsignals(nullptr);
     dirty_ = true;
+    stopping_ = false;
+    surface_ = nullptr;
+    ver_ = 0;
+    syscursor_ = true;
     return true;
 }
 
+// On the presenter: everything SDL closed again.
+void Window::finish() {
+    if (speaker_.dev) {
+        SDL_CloseAudioDevice(speaker_.dev);
+        speaker_.dev = 0;
+        audio_ = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (win_) SDL_DestroyWindow(win_);
+    surface_ = nullptr;
+    win_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void Window::run() {
+    std::string why;
+    bool ok = start(why);
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        ready_ = true;
+        failed_ = !ok;
+        why_ = why;
+    }
+    cv_.notify_all();
+    if (!ok) return;
+    refresh();
+    while (!stopping_) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 500)) {
+            int n = 0;
+            do handle(e);
+            while (!stopping_ && ++n < 256 && SDL_PollEvent(&e));
+        }
+        if (held_) {
+            putext(static_cast<uint8_t>(held_));
+            held_ = 0;
+        }
+        if (!stopping_) refresh();
+    }
+    finish();
+}
+
+void Window::wake(Wake what, int64_t n) {
+    uint32_t type = wakeevent_.load();
+    if (type == 0 || type == static_cast<uint32_t>(-1)) return;
+    if (what == frame && framewake_.exchange(true)) return;   // one is on its way
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = what;
+    e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(n));
+    if (SDL_PushEvent(&e) <= 0 && what == frame) framewake_ = false;
+}
+
 void Window::present() {
-    if (!win_) return;
-    int w = 640;
-    screensize(w, height_);
-    renderscreen(base_);
-    basemode_ = videomode;
-    if (basemode_ == 0x03) drawcursor(base_);
-    compose();
-    draw();
+    if (!running_) return;
+    int w = 640, h = 400;
+    screensize(w, h);
+    renderscreen(gframe_);
+    int mode = videomode;
+    if (mode == 0x03) drawcursor(gframe_);
+    bool ptr = pointervisible();
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        std::memcpy(next_, gframe_, sizeof(uint32_t) * 640 * static_cast<size_t>(h));
+        nextheight_ = h;
+        nextmode_ = mode;
+        ++nextver_;
+        ptrwant_ = ptr;
+    }
+    wake(frame);
+}
+
+// On the presenter: the window's size for the game's mouse reads, the last
+// picture presented, the pointer, and the window shown again where needed.
+void Window::refresh() {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    SDL_GetWindowSizeInPixels(win_, &pw, &ph);
+    bool fresh, ptr;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        ww_ = ww;
+        wh_ = wh;
+        pw_ = pw;
+        ph_ = ph;
+        fresh = nextver_ != ver_;
+        if (fresh) {
+            std::memcpy(base_, next_, sizeof(uint32_t) * 640 * static_cast<size_t>(nextheight_));
+            height_ = nextheight_;
+            basemode_ = nextmode_;
+            ver_ = nextver_;
+        }
+        ptr = ptrwant_ && basemode_ != 0x03;
+    }
+    if (fresh || ptr != ptrshown_ || (ptr && (mx_ != ptrx_ || my_ != ptry_))) compose(ptr);
+    if (dirty_ || stale_) draw();
 }
 
 // The picture with the pointer where the driver shows one.
-void Window::compose() {
-    bool ptr = basemode_ != 0x03 && pointervisible();
+void Window::compose(bool ptr) {
     ptrshown_ = ptr;
     ptrx_ = mx_;
     ptry_ = my_;
@@ -572,18 +754,49 @@ void Window::draw() {
     }
 }
 
+// A point in window points (of a window ww x wh points, pw x ph pixels) as
+// the mouse driver's coordinates in `mode`. Points and pixels differ on
+// high-density screens.
+static void windowpoint(int wx, int wy, int ww, int wh, int pw, int ph, int mode, int& x, int& y) {
+    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * pw / ww) : wx;
+    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * ph / wh) : wy;
+    mousecoords(letterbox(pw, ph), mode, px, py, x, y);
+}
+
+// On the presenter: where the pointer is drawn, and where the game will read it.
 void Window::pointerat(int wx, int wy) {
-    lastwx_ = wx;
-    lastwy_ = wy;
-    // Window points to output pixels (they differ on high-density screens).
     // The window surface may have been freed by a resize since the last
     // picture: ask the window, never the surface.
-    int ww = 1, wh = 1, ow = 1, oh = 1;
+    int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(win_, &ww, &wh);
-    SDL_GetWindowSizeInPixels(win_, &ow, &oh);
-    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * ow / ww) : wx;
-    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * oh / wh) : wy;
-    mousecoords(letterbox(ow, oh), videomode, px, py, mx_, my_);
+    SDL_GetWindowSizeInPixels(win_, &pw, &ph);
+    windowpoint(wx, wy, ww, wh, pw, ph, basemode_, mx_, my_);
+    std::lock_guard<std::mutex> lk(mu_);
+    lastwx_ = wx;
+    lastwy_ = wy;
+    ww_ = ww;
+    wh_ = wh;
+    pw_ = pw;
+    ph_ = ph;
+    ++inputs_;
+}
+
+void Window::putkey(uint8_t code) {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        keyq_.push_back(code);
+        ++inputs_;
+    }
+    cv_.notify_all();
+}
+
+void Window::putext(uint8_t scan) {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        keyq_.push_back(static_cast<uint16_t>(0x100 | scan));
+        ++inputs_;
+    }
+    cv_.notify_all();
 }
 
 // The keypad keys that are digits with Num Lock on and cursor keys without.
@@ -591,9 +804,9 @@ static bool keypadcursor(int scancode) {
     return (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) || scancode == SDL_SCANCODE_KP_PERIOD;
 }
 
-static void send(const Keycodes& kc) {
-    if (kc.n == 1) pushkey(kc.code[0]);
-    else if (kc.n == 2) pushext(kc.code[1]);
+void Window::send(const Keycodes& kc) {
+    if (kc.n == 1) putkey(kc.code[0]);
+    else if (kc.n == 2) putext(kc.code[1]);
 }
 
 static int buttonbit(int b) {
@@ -607,14 +820,39 @@ static int buttonbit(int b) {
 
 void Window::handle(const SDL_Event& e) {
     if (held_ && e.type != SDL_TEXTINPUT) {
-        pushext(static_cast<uint8_t>(held_));
+        putext(static_cast<uint8_t>(held_));
         held_ = 0;
+    }
+    if (e.type == wakeevent_.load()) {
+        if (e.user.code == frame) {
+            framewake_ = false;
+        } else if (e.user.code == sync) {
+            {
+                std::lock_guard<std::mutex> lk(mu_);
+                ack_ = static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data1));
+            }
+            cv_.notify_all();
+        } else if (e.user.code == stop) {
+            stopping_ = true;
+        }
+        return;
     }
     switch (e.type) {
     case SDL_QUIT:
-        quit(0);
+        // The game ends at its next pump: it owns what must be put away.
+        {
+            std::lock_guard<std::mutex> lk(mu_);
+            closed_ = true;
+            ++inputs_;
+        }
+        cv_.notify_all();
+        break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit(0);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            handle(q);
+        }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             dirty_ = true;
@@ -661,53 +899,74 @@ void Window::handle(const SDL_Event& e) {
             int used = keydecode(s + i, len - i, false, kc);
             if (used <= 0) break;
             i += used;
-            if (kc.n == 1 && kc.code[0] >= 32 && kc.code[0] != 127) pushkey(kc.code[0]);
+            if (kc.n == 1 && kc.code[0] >= 32 && kc.code[0] != 127) putkey(kc.code[0]);
         }
         break;
     }
     case SDL_MOUSEMOTION:
         pointerat(e.motion.x, e.motion.y);
         break;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         pointerat(e.button.x, e.button.y);
+        std::lock_guard<std::mutex> lk(mu_);
         buttons_ |= buttonbit(e.button.button);
         latch_.press(buttonbit(e.button.button), nowms(), e.button.x, e.button.y);
         break;
-    case SDL_MOUSEBUTTONUP:
+    }
+    case SDL_MOUSEBUTTONUP: {
         pointerat(e.button.x, e.button.y);
+        std::lock_guard<std::mutex> lk(mu_);
         buttons_ &= ~buttonbit(e.button.button);
         break;
+    }
     default:
         break;
     }
 }
 
 void Window::pump(int timeoutms) {
-    if (!win_) return;
-    SDL_Event e;
-    bool got = timeoutms > 0 ? SDL_WaitEventTimeout(&e, timeoutms) != 0 : SDL_PollEvent(&e) != 0;
-    int n = 0;
-    while (got) {
-        handle(e);
-        if (++n >= 256) break;
-        got = SDL_PollEvent(&e) != 0;
+    if (!running_) return;
+    bool ptr = pointervisible();
+    bool show = false;
+    int64_t req;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        show = ptr != ptrwant_;
+        ptrwant_ = ptr;
+        req = ++syncreq_;
     }
-    if (held_) {
-        pushext(static_cast<uint8_t>(held_));
-        held_ = 0;
+    if (show) wake(frame);
+    // Whatever happened before this pump is in the queues once the presenter
+    // has come to this mark (bounded, should it be stuck in the system).
+    wake(sync, req);
+    std::vector<uint16_t> keys;
+    bool closed, lost;
+    {
+        std::unique_lock<std::mutex> lk(mu_);
+        cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return ack_ >= req || lost_; });
+        if (timeoutms > 0 && keyq_.empty() && !closed_ && !lost_) {
+            const uint64_t seen = inputs_;
+            cv_.wait_for(lk, std::chrono::milliseconds(timeoutms),
+                         [&] { return inputs_ != seen || closed_ || lost_; });
+        }
+        keys.assign(keyq_.begin(), keyq_.end());
+        keyq_.clear();
+        closed = closed_;
+        lost = lost_;
     }
+    for (uint16_t k : keys) {
+        if (k & 0x100) pushext(static_cast<uint8_t>(k));
+        else pushkey(static_cast<uint8_t>(k));
+    }
+    if (lost) {
+        std::fputs("kestrix: the connection to the display was lost\n", stderr);
+        quit(1);
+    }
+    if (closed) quit(0);
     if (audio_ && playing_ && speaker_.divisor.load() == 0 && nowms() - silentsince_ > 2000) {
         SDL_PauseAudioDevice(speaker_.dev, 1);
         playing_ = false;
     }
-    // Window events and pointer moves show at once; the picture itself is
-    // the platform's to present when it changes.
-    bool ptr = basemode_ != 0x03 && pointervisible();
-    if (ptr != ptrshown_ || (ptr && (mx_ != ptrx_ || my_ != ptry_))) {
-        compose();
-        dirty_ = true;
-    }
-    if (dirty_) draw();
 }
 
 int64_t Window::nowms() {
@@ -728,38 +987,54 @@ void Window::tone(int divisor) {
 }
 
 void Window::mousestate(int& buttons, int& x, int& y) {
+    std::lock_guard<std::mutex> lk(mu_);
     bool atpress = false;
     buttons = latch_.take(buttons_, nowms(), atpress);
-    const int wx = lastwx_, wy = lastwy_;
-    if (atpress) pointerat(latch_.wx, latch_.wy);
-    else pointerat(wx, wy);   // the mode may have changed since the last move
-    x = mx_;
-    y = my_;
-    if (atpress) pointerat(wx, wy);   // the pointer drawn stays where it is
+    // A quick click is reported where it was made; the mode is the game's
+    // own, which may have changed since the pointer last moved.
+    windowpoint(atpress ? latch_.wx : lastwx_, atpress ? latch_.wy : lastwy_, ww_, wh_, pw_, ph_, videomode, x, y);
+}
+
+// On the presenter, inside the X library: the display is gone. The game ends
+// at its next pump; this thread must never return into the library, which
+// would end the program under the game's feet.
+void Window::connectionlost() {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        lost_ = true;
+        ++inputs_;
+    }
+    cv_.notify_all();
+    for (;;) pause();
 }
 
 void Window::shutdown() {
-    if (speaker_.dev) {
-        SDL_CloseAudioDevice(speaker_.dev);
-        speaker_.dev = 0;
-        audio_ = false;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!thread_) return;
+    running_ = false;
+    bool lost;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        lost = lost_;
     }
-    if (win_) SDL_DestroyWindow(win_);
-    surface_ = nullptr;
-    if (win_) {
-        win_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
+    if (lost) {
+        thread_->detach();   // held in the X library for good
+    } else {
+        wake(stop);
+        thread_->join();
     }
+    delete thread_;
+    thread_ = nullptr;
+    wakeevent_ = 0;
 }
 
 }  // namespace
 
 Backend* openwindow(std::string& why) {
-    static Window window;
-    if (!window.open(why)) return nullptr;
-    return &window;
+    // Never destroyed: the presenter may still be running when the program
+    // ends from another thread.
+    static Window* window = new Window;
+    if (!window->open(why)) return nullptr;
+    return window;
 }
 
 }  // namespace pc
