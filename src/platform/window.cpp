@@ -363,9 +363,10 @@ public:
     bool hasgraphics() override { return true; }
     void shutdown() override;
     void connectionlost();   // on the presenter, from the X library
+    bool shown(std::vector<uint32_t>& out, int& w, int& h);
 
 private:
-    enum Wake { frame, sync, stop };
+    enum Wake { frame, sync, stop, grab };
     void run();
     bool start(std::string& why);
     void finish();
@@ -378,6 +379,7 @@ private:
     void putkey(uint8_t code);
     void putext(uint8_t scan);
     void send(const Keycodes& kc);
+    void grabsurface(int64_t req);
 
     // Shared between the game and the presenter, under mu_.
     std::mutex mu_;
@@ -395,6 +397,9 @@ private:
     int64_t ack_ = 0;            // the last sync the presenter has reached
     bool ready_ = false, failed_ = false, closed_ = false, lost_ = false;
     std::string why_;
+    std::vector<uint32_t> grab_;   // the window's pixels, when a test asks
+    int grabw_ = 0, grabh_ = 0;
+    int64_t grabreq_ = 0, grabbed_ = 0;
 
     // The game's side.
     std::thread* thread_ = nullptr;
@@ -834,6 +839,9 @@ void Window::handle(const SDL_Event& e) {
             cv_.notify_all();
         } else if (e.user.code == stop) {
             stopping_ = true;
+        } else if (e.user.code == grab) {
+            refresh();
+            grabsurface(static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data1)));
         }
         return;
     }
@@ -1008,6 +1016,46 @@ void Window::connectionlost() {
     for (;;) pause();
 }
 
+// On the presenter: the window's pixels as they are now.
+void Window::grabsurface(int64_t req) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    SDL_Surface* surf = SDL_GetWindowSurface(win_);
+    if (surf && (!SDL_MUSTLOCK(surf) || SDL_LockSurface(surf) == 0)) {
+        w = surf->w;
+        h = surf->h;
+        px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_ConvertPixels(w, h, surf->format->format, surf->pixels, surf->pitch, SDL_PIXELFORMAT_RGB888, px.data(),
+                          w * 4);
+        if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    }
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        grab_.swap(px);
+        grabw_ = w;
+        grabh_ = h;
+        grabbed_ = req;
+    }
+    cv_.notify_all();
+}
+
+bool Window::shown(std::vector<uint32_t>& out, int& w, int& h) {
+    if (!running_) return false;
+    int64_t req;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        req = ++grabreq_;
+    }
+    wake(grab, req);
+    std::unique_lock<std::mutex> lk(mu_);
+    if (!cv_.wait_for(lk, std::chrono::seconds(2), [&] { return grabbed_ >= req; })) return false;
+    out = grab_;
+    w = grabw_;
+    h = grabh_;
+    for (uint32_t& p : out) p &= 0xFFFFFF;
+    return w > 0 && h > 0;
+}
+
 void Window::shutdown() {
     if (!thread_) return;
     running_ = false;
@@ -1035,6 +1083,10 @@ Backend* openwindow(std::string& why) {
     static Window* window = new Window;
     if (!window->open(why)) return nullptr;
     return window;
+}
+
+bool windowshown(std::vector<uint32_t>& out, int& w, int& h) {
+    return thewindow && thewindow->shown(out, w, h);
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/keydecode.h"
 #include "platform/pc.h"
@@ -54,6 +55,10 @@ struct ClickLatch {
     // quick click is in them, to be reported at (wx, wy).
     int take(int held, int64_t now, bool& atpress);
 };
+
+// The picture in the window as the player sees it now, w x h pixels of
+// 0xRRGGBB, everything presented so far drawn; false without a window.
+bool windowshown(std::vector<uint32_t>& out, int& w, int& h);
 
 // The PC code of a key press the window sees (SDL scancode, keycode and
 // modifiers). False when the key gives nothing here: printable characters

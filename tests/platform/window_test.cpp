@@ -325,6 +325,43 @@ TEST_F(Offscreen, ShowsEveryModeAndIdlesOnEvents) {
     EXPECT_GE(backend->nowms() - t0, 40);
 }
 
+// At 640 x 480 each column of the emulated screen is the same column of the
+// window's picture, only its rows rescaled: no glyph column is dropped or
+// moved ("<ESTRIX" for "KESTRIX" once was).
+TEST_F(Offscreen, NoGlyphColumnIsLostAt640x480) {
+    pc::setmode(0x10);
+    for (int row = 0; row < 25; ++row) {
+        pc::setcursor(0, row);
+        for (int col = 0; col < (row == 24 ? 79 : 80); ++col)
+            pc::teletype(static_cast<uint8_t>(33 + (row * 80 + col) % 94), static_cast<uint8_t>(1 + (row + col) % 15));
+    }
+    std::vector<uint32_t> src(640 * 350);
+    pc::renderscreen(src.data());
+    backend->present();
+    backend->pump(0);
+    std::vector<uint32_t> out;
+    int w = 0, h = 0;
+    ASSERT_TRUE(pc::windowshown(out, w, h));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    int lost = 0, stray = 0;
+    for (int x = 0; x < 640; ++x) {
+        bool anysrc = false, anyout = false;
+        for (int r = 0; r < 25; ++r) {
+            bool lit = false, shown = false;
+            for (int y = r * 14; y < r * 14 + 14; ++y) lit |= src[static_cast<size_t>(y) * 640 + x] != 0;
+            for (int y = r * 14 * 480 / 350; y < std::min(480, (r + 1) * 14 * 480 / 350 + 1); ++y)
+                shown |= out[static_cast<size_t>(y) * 640 + x] != 0;
+            if (lit && !shown && lost++ < 5) ADD_FAILURE() << "text row " << r << ", pixel column " << x << " lost";
+            anysrc |= lit;
+        }
+        for (int y = 0; y < 480; ++y) anyout |= out[static_cast<size_t>(y) * 640 + x] != 0;
+        if (anyout && !anysrc && stray++ < 5) ADD_FAILURE() << "pixel column " << x << " lit, dark on the screen";
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(stray, 0);
+}
+
 // The speaker through SDL's disk audio driver, which writes what would be
 // played to a file: a square wave at 1193182 / divisor Hz, then silence.
 TEST(WindowSound, ToneIsASquareWaveAtTheDivisorsFrequency) {
