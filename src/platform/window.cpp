@@ -441,6 +441,7 @@ private:
 };
 
 Window* thewindow = nullptr;
+thread_local bool onpresenter = false;
 
 void lostconnection() {
     if (thewindow) thewindow->connectionlost();
@@ -605,6 +606,7 @@ void Window::finish() {
 }
 
 void Window::run() {
+    onpresenter = true;
     std::string why;
     bool ok = start(why);
     {
@@ -1003,9 +1005,10 @@ void Window::mousestate(int& buttons, int& x, int& y) {
     windowpoint(atpress ? latch_.wx : lastwx_, atpress ? latch_.wy : lastwy_, ww_, wh_, pw_, ph_, videomode, x, y);
 }
 
-// On the presenter, inside the X library: the display is gone. The game ends
-// at its next pump; this thread must never return into the library, which
-// would end the program under the game's feet.
+// Inside the X library: the display is gone, and the library ends the
+// program once this returns. On the presenter it never returns, and the
+// game ends at its next pump; on the game's thread (waking the presenter
+// goes through X) the game ends here.
 void Window::connectionlost() {
     {
         std::lock_guard<std::mutex> lk(mu_);
@@ -1013,6 +1016,10 @@ void Window::connectionlost() {
         ++inputs_;
     }
     cv_.notify_all();
+    if (!onpresenter) {
+        std::fputs("kestrix: the connection to the display was lost\n", stderr);
+        quit(1);
+    }
     for (;;) pause();
 }
 
