@@ -1066,6 +1066,10 @@ bool Window::shown(std::vector<uint32_t>& out, int& w, int& h) {
 void Window::shutdown() {
     if (!thread_) return;
     running_ = false;
+    if (onpresenter) {   // the program ends from here: put SDL away, no join
+        finish();
+        return;
+    }
     bool lost;
     {
         std::lock_guard<std::mutex> lk(mu_);
