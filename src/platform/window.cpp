@@ -440,6 +440,15 @@ private:
     bool playing_ = false;
 };
 
+// A point in window points (of a window ww x wh points, pw x ph pixels) as
+// the mouse driver's coordinates in `mode`. Points and pixels differ on
+// high-density screens.
+static void windowpoint(int wx, int wy, int ww, int wh, int pw, int ph, int mode, int& x, int& y) {
+    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * pw / ww) : wx;
+    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * ph / wh) : wy;
+    mousecoords(letterbox(pw, ph), mode, px, py, x, y);
+}
+
 Window* thewindow = nullptr;
 thread_local bool onpresenter = false;
 
@@ -681,6 +690,8 @@ void Window::refresh() {
         if (fresh) {
             std::memcpy(base_, next_, sizeof(uint32_t) * 640 * static_cast<size_t>(nextheight_));
             height_ = nextheight_;
+            // Another mode puts the same point elsewhere in its pixels.
+            if (basemode_ != nextmode_) windowpoint(lastwx_, lastwy_, ww, wh, pw, ph, nextmode_, mx_, my_);
             basemode_ = nextmode_;
             ver_ = nextver_;
         }
@@ -759,15 +770,6 @@ void Window::draw() {
         SDL_Rect r{d.x, d.y + y0, d.w, y1 - y0 + 1};
         SDL_UpdateWindowSurfaceRects(win_, &r, 1);
     }
-}
-
-// A point in window points (of a window ww x wh points, pw x ph pixels) as
-// the mouse driver's coordinates in `mode`. Points and pixels differ on
-// high-density screens.
-static void windowpoint(int wx, int wy, int ww, int wh, int pw, int ph, int mode, int& x, int& y) {
-    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * pw / ww) : wx;
-    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * ph / wh) : wy;
-    mousecoords(letterbox(pw, ph), mode, px, py, x, y);
 }
 
 // On the presenter: where the pointer is drawn, and where the game will read it.
