@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window at its sizes: it opens at the largest whole multiple of 640 x 480
-# that fits the screen, screenshots at 1280 x 960, 1000 x 750, 800 x 600 and
-# 640 x 480 go into the build folder, and a resize while the computer thinks
-# for ten seconds is repainted at once.
+# that fits the screen, the game's pointer shows after a click move,
+# screenshots at 1280 x 960, 1000 x 750, 800 x 600 and 640 x 480 go into the
+# build folder, and a resize while the computer thinks for ten seconds is
+# repainted at once.
 . "$(dirname "$0")/common.sh"
 
 need Xvfb
@@ -59,15 +60,27 @@ resize() {
     sleep 0.5
 }
 
-# VGA, the title screen, then a game against the computer; one move played.
+# VGA, the title screen, then a game against the computer.
 press key v
 sleep 0.5
 press key space
 sleep 0.5
-press key Up
-press key Return
-sleep 1
 exited && fail "the program ended: $(cat "$WORK/err.log")"
+
+# A move with the left button (D3; the computer answers), then the pointer
+# over the empty F7: the game's own arrow (white inside) must show there.
+# The window is 1280 x 960, so an EGA pixel (x, y) is at (2x, y * 960 / 350).
+at() { echo $((2 * (8 + ($1 - 1) * 48 + 24))) $(((2 + ($2 - 1) * 38 + 19) * 960 / 350)); }
+xdotool mousemove --window "$WIN" $(at 4 3) click 1
+sleep 1.5
+read -r px py <<<"$(at 6 7)"
+xdotool mousemove --window "$WIN" "$px" "$py"
+sleep 1
+shot "$WORK/pointer.png" || fail "no screenshot"
+white=$(convert "$WORK/pointer.png" -crop "24x48+$px+$py" +repage -fill black +opaque white -fill white -opaque white \
+    -format '%[fx:round(mean*w*h)]' info:)
+note "after a click move: $white white pixels of the game's pointer under the mouse"
+[ "$white" -ge 40 ] || fail "after a click move the game's pointer does not show"
 
 for wh in 1280x960 1000x750 800x600 640x480; do
     w=${wh%x*} h=${wh#*x}
