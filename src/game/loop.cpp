@@ -255,8 +255,11 @@ Next waitcommand() {
             if (mbutton == 1) {
                 int sq = mouse2sqr(mousex, mousey);
                 if (sq) {
+                    // Shown again at once: the hide after the wait is the
+                    // one that balances this pass's show.
                     hidemouse();
                     bputat(pxpos, pypos, -1);
+                    showmouse();
                     pxpos = static_cast<int16_t>(sq % bmult);
                     pypos = static_cast<int16_t>(sq / bmult);
                     cmdkey = kReturn;

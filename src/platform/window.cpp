@@ -2,14 +2,20 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/signals.h"
@@ -17,7 +23,8 @@
 
 namespace pc {
 
-void quietxerrors();   // xerrors.cpp
+void quietxerrors();                    // xerrors.cpp
+void onxconnectionlost(void (*lost)());   // xerrors.cpp
 
 bool displaynamed() {
     const char* x = std::getenv("DISPLAY");
@@ -68,6 +75,8 @@ void drawpointer(uint32_t* out, int height, int x, int y) {
         }
 }
 
+int openingscale(int usablew, int usableh) { return std::max(1, std::min(usablew / 640, usableh / 480)); }
+
 Rect letterbox(int ow, int oh) {
     Rect r{0, 0, ow, oh};
     if (ow <= 0 || oh <= 0) return Rect{0, 0, 0, 0};
@@ -91,33 +100,75 @@ void mousecoords(const Rect& dst, int mode, int px, int py, int& x, int& y) {
     if (mode == 0x03) { x &= ~7; y &= ~7; }
 }
 
-// One axis of the scaler: for each output pixel the first source pixel it
-// covers and that pixel's share of it out of 256 (the rest goes to the next
-// one). Shrinking takes the nearest source pixel instead.
-static void scaleaxis(int src, int dst, std::vector<int>& first, std::vector<int>& share) {
-    first.resize(static_cast<size_t>(dst));
-    share.resize(static_cast<size_t>(dst));
-    for (int o = 0; o < dst; ++o) {
-        int64_t a = static_cast<int64_t>(o) * src, b = a + src;   // in 1/dst source pixels
-        int i0 = static_cast<int>(a / dst), i1 = static_cast<int>((b - 1) / dst);
-        if (dst < src) {
-            first[o] = static_cast<int>((a + b) / 2 / dst);
-            share[o] = 256;
-        } else if (i0 == i1 || i1 >= src) {
-            first[o] = std::min(i0, src - 1);
-            share[o] = 256;
-        } else {
-            first[o] = i0;
-            share[o] = static_cast<int>((static_cast<int64_t>(i0 + 1) * dst - a) * 256 / src);
+// One axis of the scaler: for each output pixel the source pixels it draws
+// on and their weights out of 256. Enlarging is sharp bilinear: the source
+// repeated to the largest whole multiple that fits, then sampled bilinearly,
+// so only the pixels at a source pixel's edges blend two. Shrinking averages
+// the source pixels each output pixel covers, so no pixel is ever dropped.
+struct Axis {
+    std::vector<int> first, count, at;   // first source pixel, how many, where their weights start
+    std::vector<int> weight;
+
+    void tap(int o, int i, int w) {
+        if (count[o] == 0) first[o] = i;
+        ++count[o];
+        weight.push_back(w);
+    }
+    void setup(int src, int dst) {
+        first.assign(static_cast<size_t>(dst), 0);
+        count.assign(static_cast<size_t>(dst), 0);
+        at.assign(static_cast<size_t>(dst), 0);
+        weight.clear();
+        const int64_t s = src, d = dst;
+        for (int o = 0; o < dst; ++o) {
+            at[o] = static_cast<int>(weight.size());
+            if (dst >= src) {
+                // The output pixel's centre in the repeated picture, in
+                // 1/(2 dst) of its pixels; n copies of each source pixel.
+                const int64_t n = d / s, big = n * s;
+                int64_t pos = std::max<int64_t>((2 * o + 1) * big - d, 0);
+                int64_t i0 = pos / (2 * d), i1 = std::min(i0 + 1, big - 1);
+                int f = static_cast<int>(((pos % (2 * d)) * 256 + d) / (2 * d));
+                int s0 = static_cast<int>(i0 / n), s1 = static_cast<int>(i1 / n);
+                if (s0 == s1 || f == 0) tap(o, s0, 256);
+                else if (f == 256) tap(o, s1, 256);
+                else { tap(o, s0, 256 - f); tap(o, s1, f); }
+            } else {
+                // [a, b) in 1/dst source pixels; each source pixel's share.
+                const int64_t a = o * s, b = a + s;
+                int sum = 0, big = 0;
+                for (int64_t i = a / d; i * d < b; ++i) {
+                    int64_t lo = std::max(a, i * d), hi = std::min(b, (i + 1) * d);
+                    int w = static_cast<int>((hi - lo) * 256 / s);
+                    tap(o, static_cast<int>(i), w);
+                    sum += w;
+                    if (w > weight[static_cast<size_t>(at[o] + big)]) big = count[o] - 1;
+                }
+                weight[static_cast<size_t>(at[o] + big)] += 256 - sum;   // the rounding's remainder
+            }
         }
     }
-}
+};
 
 static inline uint32_t mix(uint32_t p, uint32_t q, int w) {
     if (w >= 256 || p == q) return p;
     uint32_t rb = (((p & 0xFF00FF) * w + (q & 0xFF00FF) * (256 - w)) >> 8) & 0xFF00FF;
     uint32_t g = (((p & 0x00FF00) * w + (q & 0x00FF00) * (256 - w)) >> 8) & 0x00FF00;
     return rb | g;
+}
+
+// The weighted sum of n pixels `step` apart.
+static inline uint32_t blend(const uint32_t* p, size_t step, int n, const int* w) {
+    if (n == 1) return p[0];
+    if (n == 2) return mix(p[0], p[step], w[0]);
+    uint32_t r = 0, g = 0, b = 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t c = p[static_cast<size_t>(i) * step];
+        r += ((c >> 16) & 0xFF) * static_cast<uint32_t>(w[i]);
+        g += ((c >> 8) & 0xFF) * static_cast<uint32_t>(w[i]);
+        b += (c & 0xFF) * static_cast<uint32_t>(w[i]);
+    }
+    return ((r >> 8) << 16) | ((g >> 8) << 8) | (b >> 8);
 }
 
 namespace {
@@ -129,8 +180,8 @@ public:
     void setup(int sw, int sh, int dw, int dh) {
         if (sw == sw_ && sh == sh_ && dw == dw_ && dh == dh_) return;
         sw_ = sw; sh_ = sh; dw_ = dw; dh_ = dh;
-        scaleaxis(sw, dw, xfirst_, xshare_);
-        scaleaxis(sh, dh, yfirst_, yshare_);
+        x_.setup(sw, dw);
+        y_.setup(sh, dh);
         across_.resize(static_cast<size_t>(sh) * static_cast<size_t>(dw));
     }
     // Source rows r0..r1 across.
@@ -138,22 +189,21 @@ public:
         for (int y = r0; y <= r1; ++y) {
             const uint32_t* in = src + static_cast<size_t>(y) * sw_;
             uint32_t* out = across_.data() + static_cast<size_t>(y) * dw_;
-            for (int x = 0; x < dw_; ++x) {
-                int i = xfirst_[x];
-                out[x] = xshare_[x] >= 256 ? in[i] : mix(in[i], in[i + 1], xshare_[x]);
-            }
+            for (int x = 0; x < dw_; ++x) out[x] = blend(in + x_.first[x], 1, x_.count[x], &x_.weight[x_.at[x]]);
         }
     }
     // Output rows y0..y1 down, into rows `pitch` pixels apart.
     void down(uint32_t* dst, size_t pitch, int y0, int y1) const {
+        const size_t w = static_cast<size_t>(dw_);
         for (int y = y0; y <= y1; ++y) {
-            const uint32_t* a = across_.data() + static_cast<size_t>(yfirst_[y]) * dw_;
+            const uint32_t* a = across_.data() + static_cast<size_t>(y_.first[y]) * w;
             uint32_t* out = dst + static_cast<size_t>(y) * pitch;
-            if (yshare_[y] >= 256) {
-                std::memcpy(out, a, sizeof(uint32_t) * static_cast<size_t>(dw_));
+            const int n = y_.count[y];
+            const int* wt = &y_.weight[y_.at[y]];
+            if (n == 1) {
+                std::memcpy(out, a, sizeof(uint32_t) * w);
             } else {
-                const uint32_t* b = a + dw_;
-                for (int x = 0; x < dw_; ++x) out[x] = mix(a[x], b[x], yshare_[y]);
+                for (size_t x = 0; x < w; ++x) out[x] = blend(a + x, w, n, wt);
             }
         }
     }
@@ -162,8 +212,8 @@ public:
         y0 = dh_;
         y1 = -1;
         for (int y = 0; y < dh_; ++y) {
-            int last = yfirst_[y] + (yshare_[y] < 256 ? 1 : 0);
-            if (last >= r0 && yfirst_[y] <= r1) {
+            int last = y_.first[y] + y_.count[y] - 1;
+            if (last >= r0 && y_.first[y] <= r1) {
                 y0 = std::min(y0, y);
                 y1 = y;
             }
@@ -172,7 +222,7 @@ public:
 
 private:
     int sw_ = 0, sh_ = 0, dw_ = 0, dh_ = 0;
-    std::vector<int> xfirst_, xshare_, yfirst_, yshare_;
+    Axis x_, y_;
     std::vector<uint32_t> across_;
 };
 
@@ -297,6 +347,11 @@ void speakerfill(void* userdata, Uint8* stream, int len) {
 
 // ---------------------------------------------------------------- window
 
+// The window runs on a presenter thread of its own that owns SDL's video
+// side: it repaints, rescales and follows the pointer whenever the window
+// asks, also while the game is busy (the computer thinking). Keys and clicks
+// wait in its queue until the game pumps, so they still reach the game only
+// where it reads them.
 class Window final : public Backend {
 public:
     bool open(std::string& why);
@@ -308,22 +363,65 @@ public:
     bool haspointer() override { return true; }
     bool hasgraphics() override { return true; }
     void shutdown() override;
+    void connectionlost();   // on the presenter, from the X library
+    bool shown(std::vector<uint32_t>& out, int& w, int& h);
 
 private:
-    void compose();
+    enum Wake { frame, sync, stop, grab };
+    void run();
+    bool start(std::string& why);
+    void finish();
+    void wake(Wake what, int64_t n = 0);
+    void refresh();
+    void compose(bool ptr);
     void draw();
     void handle(const SDL_Event& e);
     void pointerat(int wx, int wy);
+    void putkey(uint8_t code);
+    void putext(uint8_t scan);
+    void send(const Keycodes& kc);
+    void grabsurface(int64_t req);
 
+    // Shared between the game and the presenter, under mu_.
+    std::mutex mu_;
+    std::condition_variable cv_;
+    uint32_t next_[640 * 400];   // the picture last presented
+    int nextheight_ = 400, nextmode_ = 0x03;
+    uint64_t nextver_ = 0;
+    bool ptrwant_ = false;       // the driver shows its pointer
+    std::deque<uint16_t> keyq_;  // codes; 0x100 | scan for an extended key
+    int buttons_ = 0;
+    ClickLatch latch_;
+    int lastwx_ = 0, lastwy_ = 0;                // the pointer, in window points
+    int ww_ = 640, wh_ = 480, pw_ = 640, ph_ = 480;   // the window in points and pixels
+    uint64_t inputs_ = 0;        // events the game may wait for
+    int64_t ack_ = 0;            // the last sync the presenter has reached
+    bool ready_ = false, failed_ = false, closed_ = false, lost_ = false;
+    std::string why_;
+    std::vector<uint32_t> grab_;   // the window's pixels, when a test asks
+    int grabw_ = 0, grabh_ = 0;
+    int64_t grabreq_ = 0, grabbed_ = 0;
+
+    // The game's side.
+    std::thread* thread_ = nullptr;
+    std::atomic<bool> framewake_{false};
+    std::atomic<uint32_t> wakeevent_{0};
+    uint32_t gframe_[640 * 400];
+    int64_t syncreq_ = 0;
+    bool running_ = false;
+
+    // The presenter's side.
     SDL_Window* win_ = nullptr;
     SDL_Surface* surface_ = nullptr;   // the one the last picture went to
     Rect dst_{0, 0, 0, 0};             // where in it
     bool dirty_ = true;                // the window needs showing again
     bool stale_ = true;                // the picture changed since
+    bool stopping_ = false;
     Scaler scaler_;
     std::vector<uint32_t> scaled_;     // for a window of another pixel format
     uint32_t shown_[640 * 400];        // the picture last scaled
     int shownheight_ = 0;
+    uint64_t ver_ = 0;
 
     uint32_t base_[640 * 400];    // the emulated picture as last presented
     uint32_t frame_[640 * 400];   // the same with the pointer on it
@@ -334,10 +432,7 @@ private:
 
     int held_ = 0;   // a keypad cursor code waiting to see if text follows
     bool swallow_ = false;
-    int buttons_ = 0;
-    ClickLatch latch_;
     int mx_ = 0, my_ = 0;
-    int lastwx_ = 0, lastwy_ = 0;
     bool syscursor_ = true;
 
     Speaker speaker_;
@@ -345,6 +440,22 @@ private:
     int64_t silentsince_ = 0;
     bool playing_ = false;
 };
+
+// A point in window points (of a window ww x wh points, pw x ph pixels) as
+// the mouse driver's coordinates in `mode`. Points and pixels differ on
+// high-density screens.
+static void windowpoint(int wx, int wy, int ww, int wh, int pw, int ph, int mode, int& x, int& y) {
+    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * pw / ww) : wx;
+    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * ph / wh) : wy;
+    mousecoords(letterbox(pw, ph), mode, px, py, x, y);
+}
+
+Window* thewindow = nullptr;
+thread_local bool onpresenter = false;
+
+void lostconnection() {
+    if (thewindow) thewindow->connectionlost();
+}
 
 // Keeps the libraries' own complaints off stderr while they probe for
 // displays and sound devices that are not there: what matters comes back
@@ -380,6 +491,43 @@ bool Window::open(std::string& why) {
         why = "no display is set ($DISPLAY, $WAYLAND_DISPLAY)";
         return false;
     }
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        keyq_.clear();
+        buttons_ = 0;
+        latch_ = ClickLatch{};
+        ready_ = failed_ = closed_ = lost_ = false;
+        inputs_ = 0;
+        ack_ = syncreq_ = 0;
+        nextver_ = 0;
+        ptrwant_ = false;
+    }
+    thewindow = this;
+    // Signals are the game's: the presenter never takes one.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    thread_ = new std::thread(&Window::run, this);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    std::unique_lock<std::mutex> lk(mu_);
+    cv_.wait(lk, [this] { return ready_; });
+    if (failed_) {
+        why = why_;
+        lk.unlock();
+        thread_->join();
+        delete thread_;
+        thread_ = nullptr;
+        return false;
+    }
+    lk.unlock();
+    running_ = true;
+    catchsignals(nullptr);
+    return true;
+}
+
+// On the presenter: SDL, the window, the sound.
+bool Window::start(std::string& why) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
     int failed;
     {
         Mute mute;
@@ -404,8 +552,7 @@ bool Window::open(std::string& why) {
     }
     int scale = 1;
     SDL_Rect bounds;
-    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0)
-        scale = std::max(1, std::min(bounds.w * 9 / 10 / 640, bounds.h * 9 / 10 / 480));
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) scale = openingscale(bounds.w, bounds.h);
     win_ = SDL_CreateWindow("KESTRIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win_) {
@@ -413,7 +560,8 @@ bool Window::open(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    SDL_SetWindowMinimumSize(win_, 320, 240);
+    // Below this a column of text would have to share its pixels.
+    SDL_SetWindowMinimumSize(win_, 640, 480);
     windowicon(win_);
     // The picture is scaled here and put straight into the window's own
     // pixels, only the rows that changed: less work than any renderer, and
@@ -421,10 +569,12 @@ bool Window::open(std::string& why) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SDL_GetWindowSurface(win_)) {
         why = SDL_GetError();
-        shutdown();
+        finish();
         return false;
     }
+    wakeevent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    if (driver && std::strcmp(driver, "x11") == 0) onxconnectionlost(lostconnection);
 
     // Sound when there is an audio device; silence otherwise.
     Mute mute;
@@ -444,25 +594,118 @@ bool Window::open(std::string& why) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
-    catchsignals(nullptr);
     dirty_ = true;
+    stopping_ = false;
+    surface_ = nullptr;
+    ver_ = 0;
+    syscursor_ = true;
     return true;
 }
 
+// On the presenter: everything SDL closed again.
+void Window::finish() {
+    if (speaker_.dev) {
+        SDL_CloseAudioDevice(speaker_.dev);
+        speaker_.dev = 0;
+        audio_ = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (win_) SDL_DestroyWindow(win_);
+    surface_ = nullptr;
+    win_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void Window::run() {
+    onpresenter = true;
+    std::string why;
+    bool ok = start(why);
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        ready_ = true;
+        failed_ = !ok;
+        why_ = why;
+    }
+    cv_.notify_all();
+    if (!ok) return;
+    refresh();
+    while (!stopping_) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 500)) {
+            int n = 0;
+            do handle(e);
+            while (!stopping_ && ++n < 256 && SDL_PollEvent(&e));
+        }
+        if (held_) {
+            putext(static_cast<uint8_t>(held_));
+            held_ = 0;
+        }
+        if (!stopping_) refresh();
+    }
+    finish();
+}
+
+void Window::wake(Wake what, int64_t n) {
+    uint32_t type = wakeevent_.load();
+    if (type == 0 || type == static_cast<uint32_t>(-1)) return;
+    if (what == frame && framewake_.exchange(true)) return;   // one is on its way
+    SDL_Event e{};
+    e.type = type;
+    e.user.code = what;
+    e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(n));
+    if (SDL_PushEvent(&e) <= 0 && what == frame) framewake_ = false;
+}
+
 void Window::present() {
-    if (!win_) return;
-    int w = 640;
-    screensize(w, height_);
-    renderscreen(base_);
-    basemode_ = videomode;
-    if (basemode_ == 0x03) drawcursor(base_);
-    compose();
-    draw();
+    if (!running_) return;
+    int w = 640, h = 400;
+    screensize(w, h);
+    renderscreen(gframe_);
+    int mode = videomode;
+    if (mode == 0x03) drawcursor(gframe_);
+    bool ptr = pointervisible();
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        std::memcpy(next_, gframe_, sizeof(uint32_t) * 640 * static_cast<size_t>(h));
+        nextheight_ = h;
+        nextmode_ = mode;
+        ++nextver_;
+        ptrwant_ = ptr;
+    }
+    wake(frame);
+}
+
+// On the presenter: the window's size for the game's mouse reads, the last
+// picture presented, the pointer, and the window shown again where needed.
+void Window::refresh() {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    SDL_GetWindowSizeInPixels(win_, &pw, &ph);
+    bool fresh, ptr;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        ww_ = ww;
+        wh_ = wh;
+        pw_ = pw;
+        ph_ = ph;
+        fresh = nextver_ != ver_;
+        if (fresh) {
+            std::memcpy(base_, next_, sizeof(uint32_t) * 640 * static_cast<size_t>(nextheight_));
+            height_ = nextheight_;
+            // Another mode puts the same point elsewhere in its pixels.
+            if (basemode_ != nextmode_) windowpoint(lastwx_, lastwy_, ww, wh, pw, ph, nextmode_, mx_, my_);
+            basemode_ = nextmode_;
+            ver_ = nextver_;
+        }
+        ptr = ptrwant_ && basemode_ != 0x03;
+    }
+    if (fresh || ptr != ptrshown_ || (ptr && (mx_ != ptrx_ || my_ != ptry_))) compose(ptr);
+    if (dirty_ || stale_) draw();
 }
 
 // The picture with the pointer where the driver shows one.
-void Window::compose() {
-    bool ptr = basemode_ != 0x03 && pointervisible();
+void Window::compose(bool ptr) {
     ptrshown_ = ptr;
     ptrx_ = mx_;
     ptry_ = my_;
@@ -532,18 +775,40 @@ void Window::draw() {
     }
 }
 
+// On the presenter: where the pointer is drawn, and where the game will read it.
 void Window::pointerat(int wx, int wy) {
-    lastwx_ = wx;
-    lastwy_ = wy;
-    // Window points to output pixels (they differ on high-density screens).
     // The window surface may have been freed by a resize since the last
     // picture: ask the window, never the surface.
-    int ww = 1, wh = 1, ow = 1, oh = 1;
+    int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(win_, &ww, &wh);
-    SDL_GetWindowSizeInPixels(win_, &ow, &oh);
-    int px = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * ow / ww) : wx;
-    int py = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * oh / wh) : wy;
-    mousecoords(letterbox(ow, oh), videomode, px, py, mx_, my_);
+    SDL_GetWindowSizeInPixels(win_, &pw, &ph);
+    windowpoint(wx, wy, ww, wh, pw, ph, basemode_, mx_, my_);
+    std::lock_guard<std::mutex> lk(mu_);
+    lastwx_ = wx;
+    lastwy_ = wy;
+    ww_ = ww;
+    wh_ = wh;
+    pw_ = pw;
+    ph_ = ph;
+    ++inputs_;
+}
+
+void Window::putkey(uint8_t code) {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        keyq_.push_back(code);
+        ++inputs_;
+    }
+    cv_.notify_all();
+}
+
+void Window::putext(uint8_t scan) {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        keyq_.push_back(static_cast<uint16_t>(0x100 | scan));
+        ++inputs_;
+    }
+    cv_.notify_all();
 }
 
 // The keypad keys that are digits with Num Lock on and cursor keys without.
@@ -551,9 +816,9 @@ static bool keypadcursor(int scancode) {
     return (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0) || scancode == SDL_SCANCODE_KP_PERIOD;
 }
 
-static void send(const Keycodes& kc) {
-    if (kc.n == 1) pushkey(kc.code[0]);
-    else if (kc.n == 2) pushext(kc.code[1]);
+void Window::send(const Keycodes& kc) {
+    if (kc.n == 1) putkey(kc.code[0]);
+    else if (kc.n == 2) putext(kc.code[1]);
 }
 
 static int buttonbit(int b) {
@@ -567,14 +832,42 @@ static int buttonbit(int b) {
 
 void Window::handle(const SDL_Event& e) {
     if (held_ && e.type != SDL_TEXTINPUT) {
-        pushext(static_cast<uint8_t>(held_));
+        putext(static_cast<uint8_t>(held_));
         held_ = 0;
+    }
+    if (e.type == wakeevent_.load()) {
+        if (e.user.code == frame) {
+            framewake_ = false;
+        } else if (e.user.code == sync) {
+            {
+                std::lock_guard<std::mutex> lk(mu_);
+                ack_ = static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data1));
+            }
+            cv_.notify_all();
+        } else if (e.user.code == stop) {
+            stopping_ = true;
+        } else if (e.user.code == grab) {
+            refresh();
+            grabsurface(static_cast<int64_t>(reinterpret_cast<intptr_t>(e.user.data1)));
+        }
+        return;
     }
     switch (e.type) {
     case SDL_QUIT:
-        quit(0);
+        // The game ends at its next pump: it owns what must be put away.
+        {
+            std::lock_guard<std::mutex> lk(mu_);
+            closed_ = true;
+            ++inputs_;
+        }
+        cv_.notify_all();
+        break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit(0);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            handle(q);
+        }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             dirty_ = true;
@@ -621,53 +914,74 @@ void Window::handle(const SDL_Event& e) {
             int used = keydecode(s + i, len - i, false, kc);
             if (used <= 0) break;
             i += used;
-            if (kc.n == 1 && kc.code[0] >= 32 && kc.code[0] != 127) pushkey(kc.code[0]);
+            if (kc.n == 1 && kc.code[0] >= 32 && kc.code[0] != 127) putkey(kc.code[0]);
         }
         break;
     }
     case SDL_MOUSEMOTION:
         pointerat(e.motion.x, e.motion.y);
         break;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         pointerat(e.button.x, e.button.y);
+        std::lock_guard<std::mutex> lk(mu_);
         buttons_ |= buttonbit(e.button.button);
         latch_.press(buttonbit(e.button.button), nowms(), e.button.x, e.button.y);
         break;
-    case SDL_MOUSEBUTTONUP:
+    }
+    case SDL_MOUSEBUTTONUP: {
         pointerat(e.button.x, e.button.y);
+        std::lock_guard<std::mutex> lk(mu_);
         buttons_ &= ~buttonbit(e.button.button);
         break;
+    }
     default:
         break;
     }
 }
 
 void Window::pump(int timeoutms) {
-    if (!win_) return;
-    SDL_Event e;
-    bool got = timeoutms > 0 ? SDL_WaitEventTimeout(&e, timeoutms) != 0 : SDL_PollEvent(&e) != 0;
-    int n = 0;
-    while (got) {
-        handle(e);
-        if (++n >= 256) break;
-        got = SDL_PollEvent(&e) != 0;
+    if (!running_) return;
+    bool ptr = pointervisible();
+    bool show = false;
+    int64_t req;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        show = ptr != ptrwant_;
+        ptrwant_ = ptr;
+        req = ++syncreq_;
     }
-    if (held_) {
-        pushext(static_cast<uint8_t>(held_));
-        held_ = 0;
+    if (show) wake(frame);
+    // Whatever happened before this pump is in the queues once the presenter
+    // has come to this mark (bounded, should it be stuck in the system).
+    wake(sync, req);
+    std::vector<uint16_t> keys;
+    bool closed, lost;
+    {
+        std::unique_lock<std::mutex> lk(mu_);
+        cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return ack_ >= req || lost_; });
+        if (timeoutms > 0 && keyq_.empty() && !closed_ && !lost_) {
+            const uint64_t seen = inputs_;
+            cv_.wait_for(lk, std::chrono::milliseconds(timeoutms),
+                         [&] { return inputs_ != seen || closed_ || lost_; });
+        }
+        keys.assign(keyq_.begin(), keyq_.end());
+        keyq_.clear();
+        closed = closed_;
+        lost = lost_;
     }
+    for (uint16_t k : keys) {
+        if (k & 0x100) pushext(static_cast<uint8_t>(k));
+        else pushkey(static_cast<uint8_t>(k));
+    }
+    if (lost) {
+        std::fputs("kestrix: the connection to the display was lost\n", stderr);
+        quit(1);
+    }
+    if (closed) quit(0);
     if (audio_ && playing_ && speaker_.divisor.load() == 0 && nowms() - silentsince_ > 2000) {
         SDL_PauseAudioDevice(speaker_.dev, 1);
         playing_ = false;
     }
-    // Window events and pointer moves show at once; the picture itself is
-    // the platform's to present when it changes.
-    bool ptr = basemode_ != 0x03 && pointervisible();
-    if (ptr != ptrshown_ || (ptr && (mx_ != ptrx_ || my_ != ptry_))) {
-        compose();
-        dirty_ = true;
-    }
-    if (dirty_) draw();
 }
 
 int64_t Window::nowms() {
@@ -688,38 +1002,107 @@ void Window::tone(int divisor) {
 }
 
 void Window::mousestate(int& buttons, int& x, int& y) {
+    std::lock_guard<std::mutex> lk(mu_);
     bool atpress = false;
     buttons = latch_.take(buttons_, nowms(), atpress);
-    const int wx = lastwx_, wy = lastwy_;
-    if (atpress) pointerat(latch_.wx, latch_.wy);
-    else pointerat(wx, wy);   // the mode may have changed since the last move
-    x = mx_;
-    y = my_;
-    if (atpress) pointerat(wx, wy);   // the pointer drawn stays where it is
+    // A quick click is reported where it was made; the mode is the game's
+    // own, which may have changed since the pointer last moved.
+    windowpoint(atpress ? latch_.wx : lastwx_, atpress ? latch_.wy : lastwy_, ww_, wh_, pw_, ph_, videomode, x, y);
+}
+
+// Inside the X library: the display is gone, and the library ends the
+// program once this returns. On the presenter it never returns, and the
+// game ends at its next pump; on the game's thread (waking the presenter
+// goes through X) the game ends here.
+void Window::connectionlost() {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        lost_ = true;
+        ++inputs_;
+    }
+    cv_.notify_all();
+    if (!onpresenter) {
+        std::fputs("kestrix: the connection to the display was lost\n", stderr);
+        quit(1);
+    }
+    for (;;) pause();
+}
+
+// On the presenter: the window's pixels as they are now.
+void Window::grabsurface(int64_t req) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    SDL_Surface* surf = SDL_GetWindowSurface(win_);
+    if (surf && (!SDL_MUSTLOCK(surf) || SDL_LockSurface(surf) == 0)) {
+        w = surf->w;
+        h = surf->h;
+        px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_ConvertPixels(w, h, surf->format->format, surf->pixels, surf->pitch, SDL_PIXELFORMAT_RGB888, px.data(),
+                          w * 4);
+        if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    }
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        grab_.swap(px);
+        grabw_ = w;
+        grabh_ = h;
+        grabbed_ = req;
+    }
+    cv_.notify_all();
+}
+
+bool Window::shown(std::vector<uint32_t>& out, int& w, int& h) {
+    if (!running_) return false;
+    int64_t req;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        req = ++grabreq_;
+    }
+    wake(grab, req);
+    std::unique_lock<std::mutex> lk(mu_);
+    if (!cv_.wait_for(lk, std::chrono::seconds(2), [&] { return grabbed_ >= req; })) return false;
+    out = grab_;
+    w = grabw_;
+    h = grabh_;
+    for (uint32_t& p : out) p &= 0xFFFFFF;
+    return w > 0 && h > 0;
 }
 
 void Window::shutdown() {
-    if (speaker_.dev) {
-        SDL_CloseAudioDevice(speaker_.dev);
-        speaker_.dev = 0;
-        audio_ = false;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!thread_) return;
+    running_ = false;
+    if (onpresenter) {   // the program ends from here: put SDL away, no join
+        finish();
+        return;
     }
-    if (win_) SDL_DestroyWindow(win_);
-    surface_ = nullptr;
-    if (win_) {
-        win_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
+    bool lost;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        lost = lost_;
     }
+    if (lost) {
+        thread_->detach();   // held in the X library for good
+    } else {
+        wake(stop);
+        thread_->join();
+    }
+    delete thread_;
+    thread_ = nullptr;
+    wakeevent_ = 0;
 }
 
 }  // namespace
 
 Backend* openwindow(std::string& why) {
-    static Window window;
-    if (!window.open(why)) return nullptr;
-    return &window;
+    // Never destroyed: the presenter may still be running when the program
+    // ends from another thread.
+    static Window* window = new Window;
+    if (!window->open(why)) return nullptr;
+    return window;
+}
+
+bool windowshown(std::vector<uint32_t>& out, int& w, int& h) {
+    return thewindow && thewindow->shown(out, w, h);
 }
 
 }  // namespace pc

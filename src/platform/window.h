@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/keydecode.h"
 #include "platform/pc.h"
@@ -20,10 +21,15 @@ Backend* openwindow(std::string& why);
 // pixels (as renderscreen makes it), clipped to the picture.
 void drawpointer(uint32_t* out, int height, int x, int y);
 
-// Scales a picture of sw x sh pixels (0xRRGGBB) to dw x dh: each output
-// pixel is the average of the source pixels it covers, at most two a side
-// when enlarging, so pixels stay sharp and rows even at any size.
+// Scales a picture of sw x sh pixels (0xRRGGBB) to dw x dh. Enlarging, each
+// axis is repeated to the largest whole multiple that fits and then sampled
+// bilinearly, so pixels stay sharp and rows even at any size; shrinking
+// averages the pixels each output pixel covers, so none is dropped.
 void scalepicture(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh);
+
+// The whole multiple of 640 x 480 the window opens at on a screen whose
+// usable area is usablew x usableh: the largest that fits, at least 1.
+int openingscale(int usablew, int usableh);
 
 // Where the picture goes in an output of ow x oh pixels: the largest 4:3
 // rectangle, centred.
@@ -49,6 +55,10 @@ struct ClickLatch {
     // quick click is in them, to be reported at (wx, wy).
     int take(int held, int64_t now, bool& atpress);
 };
+
+// The picture in the window as the player sees it now, w x h pixels of
+// 0xRRGGBB, everything presented so far drawn; false without a window.
+bool windowshown(std::vector<uint32_t>& out, int& w, int& h);
 
 // The PC code of a key press the window sees (SDL scancode, keycode and
 // modifiers). False when the key gives nothing here: printable characters

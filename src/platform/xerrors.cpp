@@ -9,4 +9,18 @@ static int ignorexerror(Display*, XErrorEvent*) { return 0; }
 
 void quietxerrors() { XSetErrorHandler(ignorexerror); }
 
+// A lost connection: Xlib ends the program when its handler returns, so the
+// one given must not return; it hands the end over to the game instead.
+static void (*onlost)() = nullptr;
+
+static int lostx(Display*) {
+    if (onlost) onlost();
+    return 0;
+}
+
+void onxconnectionlost(void (*lost)()) {
+    onlost = lost;
+    XSetIOErrorHandler(lostx);
+}
+
 }  // namespace pc

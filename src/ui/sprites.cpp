@@ -205,7 +205,9 @@ void cgacursor(Canvas& cv) {
 int cgaset(uint8_t* out, bool large) {
     const int w = large ? 48 : 24, h = large ? 22 : 10;
     // CGA pixels are about 2.4 times as high as wide: these axes look round.
-    const Disc disc = large ? Disc{24, 11, 17, 7.1, 3, nullptr, 0} : Disc{12, 5, 7, 3.0, 2, nullptr, 0};
+    // The disc sits two pixels left of centre so that its shadow, wider than the
+    // outline, stays clear of the square's black right edge.
+    const Disc disc = large ? Disc{22, 11, 17, 7.1, 5, nullptr, 0} : Disc{11, 5, 7, 3.0, 2, nullptr, 0};
     int n = 0;
 
     Canvas empty(w, h, 0);

@@ -618,6 +618,35 @@ TEST_F(MouseGame, LeftButtonPlaysOnTheSquareUnderThePointer) {
     EXPECT_EQ(kx::ccolor, 1);
 }
 
+// The driver's counter stays balanced through a click: back at the visible
+// level (one hide hides it, one show shows it again) while the game waits.
+TEST_F(MouseGame, PointerShowsAgainAfterEveryClickMove) {
+    kx::timepermove = 0;
+    kx::iqcutoff = 5;
+    const struct { const char* what; bool twoplayers; std::vector<std::pair<int, int>> clicks; } cases[] = {
+        {"one move, two players", true, {{4, 3}}},
+        {"three moves, two players", true, {{4, 3}, {3, 3}, {3, 4}}},
+        {"a move the computer answers", false, {{4, 3}}},
+        {"a click beside the board, then a move", true, {{12, 3}, {4, 3}}},
+    };
+    for (const auto& c : cases) {
+        h.advance(pc::nowms() - h.now());   // the clock where the last case left it
+        screenmode(1);
+        if (c.twoplayers) h.ext(F5);
+        for (auto [x, y] : c.clicks) {
+            h.mouse(1, x > 8 ? 500 : px(x), py(y));
+            h.mouse(0, x > 8 ? 500 : px(x), py(y));
+        }
+        EXPECT_FALSE(play()) << c.what;
+        EXPECT_GE(kx::ngame, 1) << c.what;
+        EXPECT_TRUE(pc::pointervisible()) << c.what;
+        kx::hidemouse();
+        EXPECT_FALSE(pc::pointervisible()) << c.what;
+        kx::showmouse();
+        EXPECT_TRUE(pc::pointervisible()) << c.what;
+    }
+}
+
 TEST_F(MouseGame, MenuPickActsAsItsKeyAndQuitLeavesAtOnce) {
     const int itemy = [](int j) { return j * kx::chrsize + kx::chrsize / 2; }(3);   // Computer Go
     kx::timepermove = 0;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <cstdlib>
@@ -31,6 +33,14 @@ TEST(Window, LetterboxKeepsFourToThreeCentred) {
         EXPECT_EQ(r.w, c.r.w) << c.ow << "x" << c.oh;
         EXPECT_EQ(r.h, c.r.h) << c.ow << "x" << c.oh;
     }
+}
+
+TEST(Window, OpensAtTheLargestWholeMultipleThatFits) {
+    const struct { int w, h, scale; } cases[] = {
+        {1920, 1080, 2}, {1280, 1024, 2}, {1280, 959, 1}, {1279, 1024, 1}, {1024, 768, 1},
+        {2560, 1440, 3}, {3840, 2160, 4}, {640, 480, 1}, {320, 200, 1}, {0, 0, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pc::openingscale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
 TEST(Window, PointerPositionsInTheModesPixels) {
@@ -105,24 +115,78 @@ TEST(Window, KeyPressesGiveThePcCodes) {
 }
 
 TEST(Window, ScalingKeepsPixelsSharpAndEven) {
-    const uint32_t k = 0x000000, w = 0xFFFFFF;
+    const uint32_t k = 0x000000, w = 0xFFFFFF, g = 0x7F7F7F;
     const struct { std::vector<uint32_t> src; int sw, sh; std::vector<uint32_t> want; int dw, dh; } cases[] = {
         // The same size and whole multiples: copies of the source pixels.
         {{k, w, w, k}, 2, 2, {k, w, w, k}, 2, 2},
         {{k, w}, 2, 1, {k, k, w, w}, 4, 1},
         {{k, w}, 1, 2, {k, k, w, w}, 1, 4},
         // One and a half: the middle pixel shares both, half and half.
-        {{k, w}, 2, 1, {k, 0x7F7F7F, w}, 3, 1},
-        {{k, w}, 1, 2, {k, 0x7F7F7F, w}, 1, 3},
+        {{k, w}, 2, 1, {k, g, w}, 3, 1},
+        {{k, w}, 1, 2, {k, g, w}, 1, 3},
+        // Two and a half: doubled first, so one pixel blends at the edge
+        // where plain bilinear would blend three.
+        {{k, w}, 2, 1, {k, k, g, w, w}, 5, 1},
+        {{k, w}, 1, 2, {k, k, g, w, w}, 1, 5},
         // A colour keeps its hue where it meets itself.
         {{0xAA5500, 0xAA5500}, 2, 1, {0xAA5500, 0xAA5500, 0xAA5500}, 3, 1},
-        // Shrinking takes the nearest pixel.
-        {{k, w, k, w}, 4, 1, {w, w}, 2, 1},
+        // Shrinking averages what each output pixel covers.
+        {{k, w, k, w}, 4, 1, {g, g}, 2, 1},
+        {{w, w, k, k}, 1, 4, {w, k}, 1, 2},
+        {{w, k, k, w, w, k}, 6, 1, {0xAAAAAA, k, w, 0x545454}, 4, 1},
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> out(c.want.size(), 0x123456);
         pc::scalepicture(c.src.data(), c.sw, c.sh, out.data(), c.dw, c.dh);
         EXPECT_EQ(out, c.want) << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh;
+    }
+}
+
+// Enlarged, every source row weighs about the same in the picture (nearest
+// neighbour at 1.37 would show some rows twice and some three times), stays
+// within a few rows and, once doubled, shows at full brightness somewhere.
+TEST(Window, EnlargedRowsWeighTheSameAndStaySharp) {
+    const struct { int sh, dh; } cases[] = {
+        {350, 480}, {350, 600}, {350, 700}, {350, 750}, {350, 960}, {200, 480}, {200, 600}, {400, 960}, {350, 1050}};
+    for (const auto& c : cases) {
+        const int n = c.dh / c.sh;
+        for (int r = 1; r < c.sh - 1; r += 3) {
+            std::vector<uint32_t> src(static_cast<size_t>(c.sh), 0), out(static_cast<size_t>(c.dh));
+            src[r] = 0xFFFFFF;
+            pc::scalepicture(src.data(), 1, c.sh, out.data(), 1, c.dh);
+            double sum = 0;
+            int touched = 0, full = 0;
+            for (uint32_t p : out) {
+                sum += (p & 0xFF) / 255.0;
+                touched += p != 0;
+                full += p == 0xFFFFFF;
+            }
+            const double ratio = static_cast<double>(c.dh) / c.sh;
+            ASSERT_NEAR(sum, ratio, 0.2) << c.sh << " to " << c.dh << ", row " << r;
+            ASSERT_LE(touched, static_cast<int>(std::ceil(ratio)) + 2) << c.sh << " to " << c.dh << ", row " << r;
+            if (n >= 2) {
+                ASSERT_GE(full, 1) << c.sh << " to " << c.dh << ", row " << r;
+            }
+            if (c.dh == n * c.sh) {
+                ASSERT_EQ(full, n) << c.sh << " to " << c.dh << ", row " << r;
+            }
+        }
+    }
+}
+
+// Narrower than the picture (a window held below its minimum size): every
+// one-pixel column still shows, at no less than half its share of an output
+// pixel (nearest neighbour would drop some altogether).
+TEST(Window, ShrinkingDropsNoColumn) {
+    for (int dw : {639, 600, 480, 333}) {
+        for (int col = 0; col < 640; col += 7) {
+            std::vector<uint32_t> src(640, 0x000000), out(static_cast<size_t>(dw));
+            src[col] = 0xFFFFFF;
+            pc::scalepicture(src.data(), 640, 1, out.data(), dw, 1);
+            uint32_t best = 0;
+            for (uint32_t p : out) best = std::max(best, p & 0xFF);
+            EXPECT_GE(best, 255u * static_cast<uint32_t>(dw) / 640 / 2) << "column " << col << " at width " << dw;
+        }
     }
 }
 
@@ -135,6 +199,7 @@ TEST(Window, ScalingTheWholeScreenStaysInsideItsBuffers) {
             std::vector<uint32_t> out(static_cast<size_t>(dw) * dh + 16, 0xABCDEF);
             pc::scalepicture(src.data(), 640, h, out.data(), dw, dh);
             for (size_t i = static_cast<size_t>(dw) * dh; i < out.size(); ++i) ASSERT_EQ(out[i], 0xABCDEFu);
+            if (dw < 640) continue;   // shrunk: the corners are averages
             EXPECT_EQ(out[0], src[0]);
             EXPECT_EQ(out[static_cast<size_t>(dw) * dh - 1], src[static_cast<size_t>(639) + 640 * (h - 1)]);
         }
@@ -258,6 +323,43 @@ TEST_F(Offscreen, ShowsEveryModeAndIdlesOnEvents) {
     int64_t t0 = backend->nowms();
     backend->pump(50);
     EXPECT_GE(backend->nowms() - t0, 40);
+}
+
+// At 640 x 480 each column of the emulated screen is the same column of the
+// window's picture, only its rows rescaled: no glyph column is dropped or
+// moved ("<ESTRIX" for "KESTRIX" once was).
+TEST_F(Offscreen, NoGlyphColumnIsLostAt640x480) {
+    pc::setmode(0x10);
+    for (int row = 0; row < 25; ++row) {
+        pc::setcursor(0, row);
+        for (int col = 0; col < (row == 24 ? 79 : 80); ++col)
+            pc::teletype(static_cast<uint8_t>(33 + (row * 80 + col) % 94), static_cast<uint8_t>(1 + (row + col) % 15));
+    }
+    std::vector<uint32_t> src(640 * 350);
+    pc::renderscreen(src.data());
+    backend->present();
+    backend->pump(0);
+    std::vector<uint32_t> out;
+    int w = 0, h = 0;
+    ASSERT_TRUE(pc::windowshown(out, w, h));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    int lost = 0, stray = 0;
+    for (int x = 0; x < 640; ++x) {
+        bool anysrc = false, anyout = false;
+        for (int r = 0; r < 25; ++r) {
+            bool lit = false, shown = false;
+            for (int y = r * 14; y < r * 14 + 14; ++y) lit |= src[static_cast<size_t>(y) * 640 + x] != 0;
+            for (int y = r * 14 * 480 / 350; y < std::min(480, (r + 1) * 14 * 480 / 350 + 1); ++y)
+                shown |= out[static_cast<size_t>(y) * 640 + x] != 0;
+            if (lit && !shown && lost++ < 5) ADD_FAILURE() << "text row " << r << ", pixel column " << x << " lost";
+            anysrc |= lit;
+        }
+        for (int y = 0; y < 480; ++y) anyout |= out[static_cast<size_t>(y) * 640 + x] != 0;
+        if (anyout && !anysrc && stray++ < 5) ADD_FAILURE() << "pixel column " << x << " lit, dark on the screen";
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(stray, 0);
 }
 
 // The speaker through SDL's disk audio driver, which writes what would be

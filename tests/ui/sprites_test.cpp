@@ -217,6 +217,37 @@ TEST(Sprites, DiscsSitWhereTheDesignPutsThemAndLookRound) {
     }
 }
 
+// The CGA pieces: black to the right of the disc is a shadow wider than the
+// outline on its left, over the disc's middle rows, and it stays apart from
+// the square's black right edge.
+TEST(Sprites, CgaDiscsHaveTheirShadowOnTheRight) {
+    const struct { const char* set; int sprite; int widest; } cases[] = {
+        {"cga_large", 1, 4}, {"cga_large", 2, 4}, {"cga_small", 1, 2}, {"cga_small", 2, 2},
+    };
+    for (const auto& c : cases) {
+        const Set& s = set(c.set);
+        auto white2 = [&](int x, int y) { return pixel(s, c.sprite, x, y) && pixel(s, c.sprite, x + 1, y); };
+        auto blackrun = [&](int y, int from, int step) {
+            int n = 0;
+            for (int x = from; x >= 0 && x < s.w && pixel(s, c.sprite, x, y) == 0; x += step) n++;
+            return n;
+        };
+        for (int y = s.h / 2 - 1; y <= s.h / 2; y++) {
+            // The disc's (or ring's) edges: its outermost runs of white wider
+            // than the half-tone's single columns.
+            int l = 3, r = s.w - 5;
+            while (l < r && !white2(l, y)) l++;
+            while (r > l && !white2(r, y)) r--;
+            r++;
+            ASSERT_GT(r - l, s.w / 3) << c.set << " " << c.sprite << " row " << y;
+            const int shadow = blackrun(y, r + 1, 1), outline = blackrun(y, l - 1, -1);
+            EXPECT_GE(shadow, c.widest) << c.set << " " << c.sprite << " row " << y;
+            EXPECT_GT(shadow, outline) << c.set << " " << c.sprite << " row " << y;
+            EXPECT_LT(r + shadow, s.w - 2) << c.set << " " << c.sprite << " row " << y << ": into the edge";
+        }
+    }
+}
+
 TEST(Sprites, RemovedSquaresAreFlatAndCursorsAreNestedFrames) {
     for (const Set& s : kSets) {
         const bool cga = s.planes == 1;
