@@ -17,6 +17,7 @@
 
   var worker = new Worker('kestrix.js');
   var frame = null;          // the last ImageData the game sent (no cursor)
+  var text = [];             // its 25 rows of characters
   var framecount = 0;
   var mode = 3, cursor = null, pointer = false;
   var dirty = false, ended = false;
@@ -315,6 +316,7 @@
       frame = new ImageData(new Uint8ClampedArray(m.data), m.w, m.h);
       mode = m.mode;
       cursor = m.col >= 0 ? {col: m.col, row: m.row, colour: '#' + ('00000' + m.fg.toString(16)).slice(-6)} : null;
+      text = m.text;
       framecount++;
       dirty = true;
       break;
@@ -376,6 +378,7 @@
   window.kestrix = {
     frame: function () { return frame; },
     frames: function () { return framecount; },
+    text: function () { return text.join('\n'); },
     mode: function () { return mode; },
     maxgap: function () { return maxgap; },
     resetgap: function () { maxgap = 0; lastbeat = performance.now(); },

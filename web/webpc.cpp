@@ -12,8 +12,9 @@
 #include "platform/internal.h"
 
 // The JavaScript half lives in worker.js (the module's pre-js).
-EM_JS(void, kxjs_frame, (const uint8_t* rgba, int w, int h, int mode, int col, int row, int fg),
-      { kxFrame(rgba, w, h, mode, col, row, fg); });
+EM_JS(void, kxjs_frame,
+      (const uint8_t* rgba, int w, int h, int mode, int col, int row, int fg, const char* text),
+      { kxFrame(rgba, w, h, mode, col, row, fg, text); });
 EM_JS(void, kxjs_pointer, (int visible), { kxPost({t : 'pointer', on : visible != 0}); });
 EM_JS(void, kxjs_tone, (int divisor), { kxPost({t : 'tone', d : divisor}); });
 EM_JS(void, kxjs_end, (int status), { kxPost({t : 'end', status : status}); });
@@ -88,7 +89,17 @@ void Web::present() {
         if (col >= 0 && col < 80 && row >= 0 && row < 25) fg = static_cast<int>(egargb(palreg[b800[(row * 80 + col) * 2 + 1] & 15]));
         else col = row = -1;
     }
-    kxjs_frame(reinterpret_cast<const uint8_t*>(rgba_), w, h, videomode, col, row, fg);
+    // The characters on the screen, for the page's tests and readers.
+    static char text[25 * 80 + 1];
+    for (int r = 0; r < 25; ++r) {
+        std::string line = textrow(r);
+        for (int c = 0; c < 80; ++c) {
+            char ch = c < static_cast<int>(line.size()) ? line[c] : ' ';
+            text[r * 80 + c] = ch ? ch : ' ';
+        }
+    }
+    text[25 * 80] = 0;
+    kxjs_frame(reinterpret_cast<const uint8_t*>(rgba_), w, h, videomode, col, row, fg, text);
 }
 
 void Web::handle(const int* e) {

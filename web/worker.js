@@ -7,9 +7,11 @@ var kxDir = '/kestrix';    // the game's current folder, kept in IndexedDB
 
 function kxPost(m, transfer) { postMessage(m, transfer || []); }
 
-function kxFrame(ptr, w, h, mode, col, row, fg) {
+function kxFrame(ptr, w, h, mode, col, row, fg, text) {
   var data = HEAPU8.slice(ptr, ptr + w * h * 4);
-  kxPost({t: 'frame', w: w, h: h, mode: mode, col: col, row: row, fg: fg, data: data.buffer}, [data.buffer]);
+  var rows = [];
+  for (var r = 0; r < 25; r++) rows.push(String.fromCharCode.apply(null, HEAPU8.subarray(text + r * 80, text + r * 80 + 80)));
+  kxPost({t: 'frame', w: w, h: h, mode: mode, col: col, row: row, fg: fg, text: rows, data: data.buffer}, [data.buffer]);
 }
 
 // A zero wait still lets messages in: a message to ourselves comes after
@@ -66,7 +68,13 @@ async function kxStore(name) {
 function kxSafeName(name) {
   name = String(name || '').replace(/^.*[\\\/]/, '').replace(/[^\x21-\x7e]/g, '_');
   if (name === '' || name === '.' || name === '..') name = 'upload.kxg';
-  return name.slice(0, 60);
+  // The game's name field takes 14 characters: keep the ending.
+  if (name.length > 14) {
+    var dot = name.lastIndexOf('.');
+    var end = dot > 0 && name.length - dot <= 5 ? name.slice(dot) : '';
+    name = name.slice(0, 14 - end.length) + end;
+  }
+  return name;
 }
 
 self.onmessage = function (e) {
