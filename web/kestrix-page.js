@@ -370,6 +370,18 @@
     maxgap = Math.max(maxgap, now - lastbeat);
     lastbeat = now;
   }, 10);
+  // And the tasks of 50 ms or more that the browser itself reports, which
+  // the timer above also sees when the machine is merely busy elsewhere.
+  var longest = 0, longtasks = 0, watching = false;
+  try {
+    new PerformanceObserver(function (list) {
+      list.getEntries().forEach(function (t) {
+        longtasks++;
+        longest = Math.max(longest, t.duration);
+      });
+    }).observe({entryTypes: ['longtask']});
+    watching = true;
+  } catch (e) {}
   document.addEventListener('visibilitychange', function () {
     lastbeat = performance.now();   // hidden tabs run timers slowly: no freeze
     if (!document.hidden) dirty = true;
@@ -381,7 +393,8 @@
     text: function () { return text.join('\n'); },
     mode: function () { return mode; },
     maxgap: function () { return maxgap; },
-    resetgap: function () { maxgap = 0; lastbeat = performance.now(); },
+    resetgap: function () { maxgap = 0; lastbeat = performance.now(); longest = 0; longtasks = 0; },
+    longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
     printed: function () { return printed; },
     lastsaved: function () { return lastsaved; },
     refusestore: function (on) { post({t: 'refuse', on: !!on}); },

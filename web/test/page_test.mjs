@@ -228,10 +228,17 @@ try {
   while (Date.now() - t0 < 30000 && (n = await counts()) < 6) await sleep(100);
   const thought = Date.now() - t0;
   const gap = await page.evaluate(() => kestrix.maxgap());
+  const tasks = await page.evaluate(() => kestrix.longtasks());
   const b1 = await board();
   check(b1.sig[2 * 8 + 3] !== b0.sig[2 * 8 + 3], 'D3 played by a click on its square');
   check(n === 6, `the computer answered on the board after ${(thought / 1000).toFixed(1)} s (${n} pieces)`);
-  check(gap < 50, `longest main-thread block while the computer thought: ${gap.toFixed(1)} ms (under 50)`);
+  // The browser's own long-task report decides; the timer gap (which a busy
+  // machine stretches too) is shown beside it.
+  if (tasks)
+    check(tasks.count === 0, `main-thread tasks of 50 ms or more while the computer thought: ${tasks.count}` +
+          (tasks.count ? ` (longest ${tasks.longest.toFixed(1)} ms)` : '') + `; longest timer gap ${gap.toFixed(1)} ms`);
+  else
+    check(gap < 50, `longest main-thread block while the computer thought: ${gap.toFixed(1)} ms (under 50)`);
   await settle();
   await shot('web_game_vga');
 
