@@ -224,6 +224,21 @@ try {
   await click(4, 3);
   // Only the cheap text is read while it thinks, so the test itself does
   // not block the page it measures.
+  // Meanwhile a player resizes the tab, clicks in bursts and looks at
+  // another tab for a while.
+  await sleep(500);
+  await page.setViewport({width: 700, height: 560});
+  await sleep(300);
+  {
+    const box = await (await page.$('#screen')).boundingBox();
+    for (let i = 0; i < 20; i++) await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.3, {delay: 5});
+  }
+  await page.setViewport({width: 1024, height: 800});
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(800);
+  await page.bringToFront();
+  await other.close();
   let n = 0;
   while (Date.now() - t0 < 30000 && (n = await counts()) < 6) await sleep(100);
   const thought = Date.now() - t0;
@@ -241,6 +256,19 @@ try {
     check(gap < 50, `longest main-thread block while the computer thought: ${gap.toFixed(1)} ms (under 50)`);
   await settle();
   await shot('web_game_vga');
+
+  // A key held down: the cursor runs on and the game still answers.
+  {
+    const before = (await text()).match(/Cursor:[A-H][1-8]/);
+    for (let i = 0; i < 12; i++) {
+      await page.keyboard.down('ArrowDown');
+      await sleep(15);
+    }
+    await page.keyboard.up('ArrowDown');
+    await settle();
+    const after = (await text()).match(/Cursor:[A-H][1-8]/);
+    check(before && after && before[0] !== after[0], `a held key moves the cursor (${before} to ${after})`);
+  }
 
   // The menu on the right button, let go off it (nothing chosen).
   {
