@@ -281,6 +281,17 @@ try {
     await settle();
   }
 
+  // A listing to the printer: text for the Printout button.
+  await press('o');
+  await press('p');
+  await press('l');
+  await settle();
+  check((await text()).includes('Printout button'), 'the listing screen says where the printout went');
+  await press(' ');
+  await settle();
+  const printed = await page.evaluate(() => kestrix.printed());
+  check(/D3/.test(printed), `the printout holds the moves (${JSON.stringify(printed.slice(0, 60))}...)`);
+
   // ------------------------------------------------------------ save, reload, load
   const saved = await board();
   await press('s');
