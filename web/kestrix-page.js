@@ -83,7 +83,7 @@
 
   // ------------------------------------------------------------ sound
 
-  var audio = null, osc = null, gain = null, tone = 0, soundon = true;
+  var audio = null, osc = null, gain = null, tone = 0, soundon = true, tonecount = 0;
 
   function startaudio() {
     var AC = window.AudioContext || window.webkitAudioContext;
@@ -326,6 +326,7 @@
       break;
     case 'tone':
       tone = m.d;
+      if (tone) tonecount++;
       applytone();
       break;
     case 'saved':
@@ -396,6 +397,8 @@
     resetgap: function () { maxgap = 0; lastbeat = performance.now(); longest = 0; longtasks = 0; },
     longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
     printed: function () { return printed; },
+    tones: function () { return tonecount; },
+    audio: function () { return audio ? audio.state : 'none'; },
     lastsaved: function () { return lastsaved; },
     refusestore: function (on) { post({t: 'refuse', on: !!on}); },
     ended: function () { return ended; }

@@ -256,6 +256,8 @@ try {
     check(gap < 50, `longest main-thread block while the computer thought: ${gap.toFixed(1)} ms (under 50)`);
   await settle();
   await shot('web_game_vga');
+  const sound = await page.evaluate(() => ({tones: kestrix.tones(), audio: kestrix.audio()}));
+  check(sound.tones > 0 && sound.audio !== 'none', `the speaker sounded ${sound.tones} times (Web Audio ${sound.audio})`);
 
   // A key held down: the cursor runs on and the game still answers.
   {
