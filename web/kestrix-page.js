@@ -300,9 +300,29 @@
     });
     canvas.focus();
   });
+  // Any game kept in the browser can be downloaded: the last saved one at
+  // once, another from the Worker (as soon as the game next waits).
+  var filelist = document.getElementById('s-files');
   var savebutton = button('b-save', function () {
-    if (lastsaved) download(lastsaved.name, lastsaved.data, 'application/octet-stream');
+    var name = filelist.value || (lastsaved && lastsaved.name);
+    if (!name) return;
+    if (lastsaved && lastsaved.name === name) download(name, lastsaved.data, 'application/octet-stream');
+    else post({t: 'get', name: name});
   });
+  function showfiles(files) {
+    if (!files) return;
+    var keep = lastsaved ? lastsaved.name : filelist.value;
+    filelist.textContent = '';
+    files.forEach(function (f) {
+      var o = document.createElement('option');
+      o.value = o.textContent = f.name;
+      filelist.appendChild(o);
+    });
+    if (keep && files.some(function (f) { return f.name === keep; })) filelist.value = keep;
+    filelist.hidden = files.length === 0;
+    savebutton.disabled = files.length === 0;
+  }
+  filelist.addEventListener('change', function () { canvas.focus(); });
   var printbutton = button('b-print', function () {
     if (printed) download('kestrix-printer.txt', printed, 'text/plain');
   });
@@ -331,11 +351,11 @@
       break;
     case 'saved':
       lastsaved = {name: m.name, data: new Uint8Array(m.data)};
-      savebutton.disabled = false;
-      savebutton.textContent = 'Download ' + m.name;
+      showfiles(m.files);
       say('Saved ' + m.name + ' in this browser.');
       break;
     case 'uploaded':
+      showfiles(m.files);
       if (m.stored) say(m.name + ' is here: press l and type ' + m.name + ' to load it.');
       else say(m.name + ' could not be kept in this browser' + (m.error ? ': ' + m.error : '.'));
       break;
@@ -343,7 +363,12 @@
       printed += m.text;
       printbutton.disabled = false;
       break;
+    case 'file':
+      if (m.data) download(m.name, new Uint8Array(m.data), 'application/octet-stream');
+      else say(m.name + ' could not be read: ' + m.error);
+      break;
     case 'files':
+      showfiles(m.files);
       if (m.error) say('Saved games cannot be kept in this browser: ' + m.error);
       break;
     case 'log':
