@@ -23,7 +23,10 @@
   var dirty = false, ended = false;
   var lastsaved = null, printed = '';
 
-  function say(text) { statusline.textContent = text; }
+  function say(text) {
+    statusline.textContent = text;
+    statusline.title = text;
+  }
   function post(m, transfer) { if (!ended) worker.postMessage(m, transfer || []); }
 
   // ------------------------------------------------------------ picture
@@ -186,7 +189,7 @@
   var held = 0;
   canvas.addEventListener('mousedown', function (e) {
     e.preventDefault();
-    canvas.focus();
+    canvas.focus({preventScroll: true});
     startaudio();
     var p = place(e.clientX, e.clientY), b = bit(e.button);
     held |= b;
@@ -275,7 +278,7 @@
       startaudio();
       action();
       b.blur();   // keys go on to the game, never to the button
-      canvas.focus();
+      canvas.focus({preventScroll: true});
     });
     return b;
   }
@@ -298,7 +301,7 @@
     f.arrayBuffer().then(function (data) {
       post({t: 'upload', name: f.name, data: data}, [data]);
     });
-    canvas.focus();
+    canvas.focus({preventScroll: true});
   });
   // Any game kept in the browser can be downloaded: the last saved one at
   // once, another from the Worker (as soon as the game next waits).
@@ -322,7 +325,7 @@
     filelist.hidden = files.length === 0;
     savebutton.disabled = files.length === 0;
   }
-  filelist.addEventListener('change', function () { canvas.focus(); });
+  filelist.addEventListener('change', function () { canvas.focus({preventScroll: true}); });
   var printbutton = button('b-print', function () {
     if (printed) download('kestrix-printer.txt', printed, 'text/plain');
   });
@@ -430,7 +433,9 @@
   };
 
   window.addEventListener('resize', layout);
+  // The row of buttons may wrap to another line: the stage tells its size.
+  if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
   layout();
-  canvas.focus();
+  canvas.focus({preventScroll: true});
   requestAnimationFrame(animate);
 })();
