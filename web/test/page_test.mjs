@@ -120,8 +120,9 @@ try {
     });
     return {w: f.w, h: f.h, rgb: Buffer.from(f.s, 'base64')};
   }
-  // The title and help screens' border is laid from random tiles (seeded by
-  // the clock): those cells are left out, every other pixel must match.
+  // The help screens' border is laid from random tiles (seeded by the
+  // clock): those cells are left out, every other pixel must match. (The
+  // title screen moves on by itself and is not compared.)
   async function compare(name, chary = 0) {
     const want = readpng(path.join(nativedir, 'screens', name + '.png'));
     const got = await framergb();
