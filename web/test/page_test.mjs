@@ -342,6 +342,24 @@ try {
   await press('ArrowRight');
   await settle();
   check(!(await page.evaluate(() => kestrix.ended())), 'the game goes on after the bad file');
+
+  // The browser's own meaning of the game's keys, and its context menu over
+  // the canvas, stay away.
+  const kept = await page.evaluate(() => {
+    const keys = [['F1', 'F1'], ['F3', 'F3'], ['F5', 'F5'], ['F7', 'F7'], ['F10', 'F10'], ['Backspace', 'Backspace'],
+                  ['f', 'KeyF', true], ['Tab', 'Tab'], ['Home', 'Numpad7']];
+    const out = keys.filter(([key, code, ctrl]) => {
+      const e = new KeyboardEvent('keydown', {key, code, ctrlKey: !!ctrl, cancelable: true, bubbles: true});
+      window.dispatchEvent(e);
+      return !e.defaultPrevented;
+    }).map(k => k[0]);
+    const m = new MouseEvent('contextmenu', {cancelable: true, bubbles: true});
+    document.getElementById('screen').dispatchEvent(m);
+    if (!m.defaultPrevented) out.push('contextmenu');
+    return out;
+  });
+  check(kept.length === 0, 'the browser keeps none of the game\'s keys nor its context menu' +
+        (kept.length ? ` (kept: ${kept.join(', ')})` : ''));
 } catch (e) {
   console.log('FAIL ' + (e && e.stack || e));
   failures++;
