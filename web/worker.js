@@ -81,7 +81,12 @@ self.onmessage = function (e) {
   var m = e.data;
   switch (m.t) {
   case 'key': kxQueue.push([m.ext ? 2 : 1, m.c, 0, 0]); break;
-  case 'move': kxQueue.push([3, m.x, m.y, 0]); break;
+  case 'move': {
+    // Only the latest place counts while the game is busy.
+    var last = kxQueue[kxQueue.length - 1];
+    if (last && last[0] === 3) { last[1] = m.x; last[2] = m.y; } else kxQueue.push([3, m.x, m.y, 0]);
+    break;
+  }
   case 'down': kxQueue.push([4, m.b, m.x, m.y]); break;
   case 'up': kxQueue.push([5, m.b, m.x, m.y]); break;
   case 'release': kxQueue.push([6, 0, 0, 0]); break;
