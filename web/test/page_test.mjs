@@ -83,7 +83,7 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await puppeteer.launch({
   executablePath: process.env.KESTRIX_CHROMIUM || '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--mute-audio', '--disable-gpu', '--window-size=1024,800'],
+  args: ['--no-sandbox', '--disable-dev-shm-usage', '--mute-audio', '--disable-gpu', '--window-size=1024,800'],
 });
 let status = 0;
 try {
