@@ -21,7 +21,7 @@
   var framecount = 0;
   var mode = 3, cursor = null, pointer = false;
   var dirty = false, ended = false;
-  var lastsaved = null, printed = '';
+  var lastsaved = null, printed = [];   // printed: chunks of bytes
 
   function say(text) {
     statusline.textContent = text;
@@ -327,7 +327,7 @@
   }
   filelist.addEventListener('change', function () { canvas.focus({preventScroll: true}); });
   var printbutton = button('b-print', function () {
-    if (printed) download('kestrix-printer.txt', printed, 'text/plain');
+    if (printed.length) download('kestrix-printer.txt', new Blob(printed), 'text/plain');
   });
 
   // ------------------------------------------------------------ the game
@@ -363,7 +363,7 @@
       else say(m.name + ' could not be kept in this browser' + (m.error ? ': ' + m.error : '.'));
       break;
     case 'printed':
-      printed += m.text;
+      printed.push(new Uint8Array(m.data));
       printbutton.disabled = false;
       break;
     case 'file':
@@ -424,7 +424,9 @@
     maxgap: function () { return maxgap; },
     resetgap: function () { maxgap = 0; lastbeat = performance.now(); longest = 0; longtasks = 0; },
     longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
-    printed: function () { return printed; },
+    printed: function () {
+      return printed.map(function (b) { return String.fromCharCode.apply(null, b); }).join('');
+    },
     tones: function () { return tonecount; },
     audio: function () { return audio ? audio.state : 'none'; },
     lastsaved: function () { return lastsaved; },

@@ -18,8 +18,10 @@ EM_JS(void, kxjs_frame,
 EM_JS(void, kxjs_pointer, (int visible), { kxPost({t : 'pointer', on : visible != 0}); });
 EM_JS(void, kxjs_tone, (int divisor), { kxPost({t : 'tone', d : divisor}); });
 EM_JS(void, kxjs_end, (int status), { kxPost({t : 'end', status : status}); });
+// Printed bytes as they are (the PC character set), as the native file has them.
 EM_JS(void, kxjs_printed, (const char* text, int len), {
-    kxPost({t : 'printed', text : UTF8ToString(text, len)});
+    var data = HEAPU8.slice(text, text + len);
+    kxPost({t : 'printed', data : data.buffer}, [data.buffer]);
 });
 // The next input event into out[0..3]; 0 when there is none.
 EM_JS(int, kxjs_event, (int* out), {
