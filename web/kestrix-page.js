@@ -46,7 +46,7 @@
       canvas.width = pw;
       canvas.height = ph;
     }
-    dirty = true;
+    repaint();
   }
 
   // Nearest neighbour to the largest whole multiple that fits, then smooth
@@ -72,16 +72,22 @@
     bctx.imageSmoothingEnabled = false;
     bctx.drawImage(framecanvas, 0, 0, W, H, 0, 0, kx * W, ky * H);
     ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'high';
+    ctx.imageSmoothingQuality = 'low';   // bilinear: the step left is under 2:1
     ctx.drawImage(bigcanvas, 0, 0, kx * W, ky * H, 0, 0, DW, DH);
   }
 
-  function animate() {
-    if (dirty) {
+  // Painted at the next display frame after a change, and only then.
+  var painting = false;
+  function repaint() {
+    dirty = true;
+    if (painting) return;
+    painting = true;
+    requestAnimationFrame(function () {
+      painting = false;
+      if (!dirty) return;
       dirty = false;
       paint();
-    }
-    requestAnimationFrame(animate);
+    });
   }
 
   // ------------------------------------------------------------ sound
@@ -341,7 +347,7 @@
       cursor = m.col >= 0 ? {col: m.col, row: m.row, colour: '#' + ('00000' + m.fg.toString(16)).slice(-6)} : null;
       text = m.text;
       framecount++;
-      dirty = true;
+      repaint();
       break;
     case 'pointer':
       pointer = m.on;
@@ -392,13 +398,18 @@
   // ------------------------------------------------------------ watch
 
   // The longest gap between timer ticks on this thread: what a player would
-  // feel as a frozen page (the tests read it).
-  var maxgap = 0, lastbeat = performance.now();
-  setInterval(function () {
-    var now = performance.now();
-    maxgap = Math.max(maxgap, now - lastbeat);
-    lastbeat = now;
-  }, 10);
+  // feel as a frozen page. Only while asked for (the tests do), so an idle
+  // page does not wake a hundred times a second for it.
+  var maxgap = 0, lastbeat = 0, beat = null;
+  function watchgaps() {
+    maxgap = 0;
+    lastbeat = performance.now();
+    if (beat === null) beat = setInterval(function () {
+      var now = performance.now();
+      maxgap = Math.max(maxgap, now - lastbeat);
+      lastbeat = now;
+    }, 10);
+  }
   // And the tasks of 50 ms or more that the browser itself reports, which
   // the timer above also sees when the machine is merely busy elsewhere.
   var longest = 0, longtasks = 0, watching = false;
@@ -413,7 +424,7 @@
   } catch (e) {}
   document.addEventListener('visibilitychange', function () {
     lastbeat = performance.now();   // hidden tabs run timers slowly: no freeze
-    if (!document.hidden) dirty = true;
+    if (!document.hidden) repaint();
   });
 
   window.kestrix = {
@@ -422,7 +433,7 @@
     text: function () { return text.join('\n'); },
     mode: function () { return mode; },
     maxgap: function () { return maxgap; },
-    resetgap: function () { maxgap = 0; lastbeat = performance.now(); longest = 0; longtasks = 0; },
+    resetgap: function () { watchgaps(); longest = 0; longtasks = 0; },
     longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
     printed: function () {
       return printed.map(function (b) { return String.fromCharCode.apply(null, b); }).join('');
@@ -439,5 +450,4 @@
   if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
   layout();
   canvas.focus({preventScroll: true});
-  requestAnimationFrame(animate);
 })();
