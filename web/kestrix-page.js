@@ -350,8 +350,9 @@
       repaint();
       break;
     case 'pointer':
+      // The browser's own arrow is the driver's pointer when the game shows
+      // one, and stands in where it shows none, as in the window.
       pointer = m.on;
-      canvas.style.cursor = pointer ? 'default' : 'none';
       break;
     case 'tone':
       tone = m.d;
@@ -432,6 +433,7 @@
     frames: function () { return framecount; },
     text: function () { return text.join('\n'); },
     mode: function () { return mode; },
+    pointer: function () { return pointer; },
     maxgap: function () { return maxgap; },
     resetgap: function () { watchgaps(); longest = 0; longtasks = 0; },
     longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
