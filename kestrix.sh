@@ -8,6 +8,8 @@
 #   ./kestrix.sh setup [test]  only install what is missing (for play, or test)
 #   ./kestrix.sh package       build build/kestrix_VERSION_ARCH.deb and check it
 #   ./kestrix.sh screenshots   redraw the README's pictures in docs/
+#   ./kestrix.sh web [build]   install what is missing, build the page into
+#                              build-web/ and serve it on 127.0.0.1 (or build only)
 #
 # Needs nothing but bash and apt: the compiler and CMake are installed too.
 set -uo pipefail
@@ -16,6 +18,7 @@ set -uo pipefail
 # Debian packages. One per line: the package, then what it is for:
 #   play  needed to build and run the game (and the unit tests)
 #   test  needed only by ./kestrix.sh test (end-to-end tests, fuzzers)
+#   web   needed by ./kestrix.sh web, the browser build (and by its tests)
 # "a|b" takes either package, installing the first when neither is there.
 PACKAGES='
 build-essential        play   g++ and make
@@ -47,6 +50,11 @@ man-db                 test   man --warnings for the manual page
 groff                  test   warnings check of the manual page
 x11-utils              test   xprop: the icon and class of the window
 debootstrap            test   a fresh Debian 12 to install the package into
+emscripten             web    the browser build (WebAssembly)
+nodejs                 web    runs emscripten and the web bench
+python3                web    serves build-web/ on 127.0.0.1
+chromium               test   the page test in a real browser
+npm|nodejs             test   puppeteer-core for the page test (some nodejs builds carry npm)
 '
 # ---------------------------------------------------------------------------
 
@@ -64,6 +72,8 @@ usage: ./kestrix.sh play [args]   build and start the game (args go to build/kes
        ./kestrix.sh setup [test]  only install the packages (for play, or also for test)
        ./kestrix.sh package       build build/kestrix_VERSION_ARCH.deb and check it with lintian
        ./kestrix.sh screenshots   redraw the README's pictures in docs/ (the game's own screenshots)
+       ./kestrix.sh web [build]   build the browser version into build-web/ and serve it
+                                  on 127.0.0.1 (with build: build only)
 EOF
 }
 
@@ -72,7 +82,7 @@ wanted() {
     local what=$1
     printf '%s\n' "$PACKAGES" | while read -r pkg group _; do
         [ -z "${pkg:-}" ] && continue
-        if [ "$group" = play ] || [ "$what" = test ]; then
+        if [ "$group" = play ] || [ "$what" = test ] || [ "$group" = "$what" ]; then
             printf '%s\n' "$pkg"
         fi
     done
@@ -153,6 +163,22 @@ build() {
     say "built $dir in $((SECONDS - t0)) s"
 }
 
+# The browser build: its own CMake project (web/) under emscripten, in
+# build-web/, beside the native tree it is tested against.
+buildweb() {
+    local t0=$SECONDS gen=()
+    # Debian's emscripten runs its JavaScript tools with the system's node.
+    export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    command -v emcmake >/dev/null 2>&1 || { say "emscripten is not installed"; return 1; }
+    if [ ! -f build-web/CMakeCache.txt ] || { [ ! -f build-web/build.ninja ] && [ ! -f build-web/Makefile ]; }; then
+        command -v ninja >/dev/null 2>&1 && [ ! -f build-web/CMakeCache.txt ] && gen=(-G Ninja)
+        emcmake cmake -S web -B build-web "${gen[@]}" -DCMAKE_BUILD_TYPE=Release \
+            -DKESTRIX_NATIVE_BUILD="$PWD/build" || { say "cmake could not configure build-web"; return 1; }
+    fi
+    cmake --build build-web -j "$JOBS" || { say "build failed in build-web"; return 1; }
+    say "built build-web in $((SECONDS - t0)) s"
+}
+
 runtests() {
     local dir=$1 t0=$SECONDS status=0
     say "running the tests of $dir"
@@ -171,7 +197,7 @@ play)
     ;;
 setup)
     case "${1:-play}" in
-    play|test) setup "${1:-play}" ;;
+    play|test|web) setup "${1:-play}" ;;
     *) usage; exit 2 ;;
     esac
     ;;
@@ -179,11 +205,25 @@ build)
     setup play
     build build -DCMAKE_BUILD_TYPE=Release || exit 1
     ;;
+web)
+    setup web
+    buildweb || exit 1
+    [ "${1:-}" = build ] && exit 0
+    say "serving build-web/ until Ctrl-C; open the address below in a browser"
+    exec python3 -u -m http.server --bind 127.0.0.1 --directory build-web 0
+    ;;
 test)
     setup test
     failed=()
     build build -DCMAKE_BUILD_TYPE=Release || exit 1
     runtests build || failed+=(build)
+
+    # The browser build, tested against the native tree above.
+    if buildweb; then
+        runtests build-web || failed+=(build-web)
+    else
+        failed+=(build-web)
+    fi
 
     # The fuzzers need clang; their tree builds only the program and them.
     if CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -208,7 +248,7 @@ test)
         say "FAILED in: ${failed[*]}"
         exit 1
     fi
-    say "all tests passed (build, build-fuzz, build-asan)"
+    say "all tests passed (build, build-web, build-fuzz, build-asan)"
     ;;
 package)
     setup test

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/internal.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -94,6 +95,9 @@ int dos_close(int handle) {
 
 int dos_rename(const char* from, const char* to) {
     if (!from || !to || !*from || !*to) return -1;
+#ifdef __EMSCRIPTEN__
+    return webrename(from, to);
+#endif
     return std::rename(from, to) == 0 ? 0 : -1;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -22,5 +23,12 @@ void printertick(int64_t now);
 
 // Time of the last pump, on nowms()'s clock (-1 before the first).
 int64_t lastpumpms();
+
+#ifdef __EMSCRIPTEN__
+// The browser backend's side of files and the printer (web/webpc.cpp): a
+// rename that also stores the folder in the browser, and printed text.
+int webrename(const char* from, const char* to);
+void webprinted(const std::string& text);
+#endif
 
 }  // namespace pc

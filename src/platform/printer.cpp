@@ -2,7 +2,9 @@
 // otherwise lines appended to kestrix-printer.txt in the current folder.
 #include <fcntl.h>
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ pid_t child = -1;
 FILE* file = nullptr;
 int64_t lastchar = 0;
 
+#ifndef __EMSCRIPTEN__
 bool onpath(const char* prog) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
@@ -47,12 +50,19 @@ bool onpath(const char* prog) {
     }
     return false;
 }
+#endif
 
 void decide() {
     if (dest != Dest::unknown) return;
     char cwd[4096];
     filepath = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/kestrix-printer.txt" : "kestrix-printer.txt";
+#ifdef __EMSCRIPTEN__
+    // The page keeps what is printed for its Printout button.
+    filepath = "/tmp/kestrix-printer.txt";
+    dest = Dest::file;
+#else
     dest = onpath("lpr") ? Dest::lpr : Dest::file;
+#endif
     std::atexit(printerclose);
 }
 
@@ -61,6 +71,9 @@ void reap() {
 }
 
 bool startlpr() {
+#ifdef __EMSCRIPTEN__
+    return false;   // no processes in a browser
+#else
     reap();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -81,6 +94,7 @@ bool startlpr() {
     pipefd = fds[1];
     child = pid;
     return true;
+#endif
 }
 
 bool writeall(int fd, const std::string& s) {
@@ -113,6 +127,9 @@ FILE* openfile() {
 }
 
 void tofile(const std::string& s) {
+#ifdef __EMSCRIPTEN__
+    webprinted(s);
+#endif
     if (!file) file = openfile();
     if (!file || std::fwrite(s.data(), 1, s.size(), file) != s.size() || std::fflush(file) != 0) ++failures;
 }
@@ -146,6 +163,9 @@ int printerfailures() { return failures; }
 
 std::string printerdest() {
     decide();
+#ifdef __EMSCRIPTEN__
+    return "kestrix-printer.txt: Printout button";
+#endif
     return dest == Dest::lpr ? "lpr" : filepath;
 }
 

@@ -1,0 +1,214 @@
+#include "webpc.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+
+// The JavaScript half lives in worker.js (the module's pre-js).
+EM_JS(void, kxjs_frame,
+      (const uint8_t* rgba, int w, int h, int mode, int col, int row, int fg, const char* text),
+      { kxFrame(rgba, w, h, mode, col, row, fg, text); });
+EM_JS(void, kxjs_pointer, (int visible), { kxPost({t : 'pointer', on : visible != 0}); });
+EM_JS(void, kxjs_tone, (int divisor), { kxPost({t : 'tone', d : divisor}); });
+EM_JS(void, kxjs_end, (int status), { kxPost({t : 'end', status : status}); });
+// Printed bytes as they are (the PC character set), as the native file has them.
+EM_JS(void, kxjs_printed, (const char* text, int len), {
+    var data = HEAPU8.slice(text, text + len);
+    kxPost({t : 'printed', data : data.buffer}, [data.buffer]);
+});
+// The next input event into out[0..3]; 0 when there is none.
+EM_JS(int, kxjs_event, (int* out), {
+    var e = kxQueue.shift();
+    if (!e) return 0;
+    for (var i = 0; i < 4; i++) HEAP32[(out >> 2) + i] = e[i] | 0;
+    return 1;
+});
+EM_JS(int, kxjs_pending, (), { return kxQueue.length; });
+// Sleeps until a message comes or ms have passed; 0 just lets the Worker's
+// event loop run once.
+EM_ASYNC_JS(void, kxjs_wait, (int ms), { await kxWait(ms); });
+// Writes the folder to IndexedDB; 1 when the browser kept it.
+EM_ASYNC_JS(int, kxjs_store, (const char* name), { return await kxStore(UTF8ToString(name)); });
+
+namespace pc {
+
+namespace {
+
+// Event kinds, as worker.js queues them.
+enum { evkey = 1, evext = 2, evmove = 3, evdown = 4, evup = 5, evrelease = 6 };
+
+class Web final : public Backend {
+public:
+    void present() override;
+    void pump(int timeoutms) override;
+    int64_t nowms() override { return static_cast<int64_t>(emscripten_get_now()); }
+    void tone(int divisor) override { kxjs_tone(divisor); }
+    void mousestate(int& buttons, int& x, int& y) override;
+    bool haspointer() override { return true; }
+    bool hasgraphics() override { return true; }
+    void shutdown() override { kxjs_end(0); }
+
+private:
+    void handle(const int* e);
+    void at(int fx, int fy, int& x, int& y) const;
+
+    uint32_t rgba_[640 * 400];
+    int ptrshown_ = -1;
+    // The pointer as fractions of the picture (1/65536), mapped to the
+    // mode's coordinates when the game asks, as the mode may have changed.
+    int fx_ = 0, fy_ = 0;
+    int buttons_ = 0;
+    // Presses between two polls: a click let go before the next poll still
+    // counts once, where it was made, unless it is older than keepms (made
+    // while the program was busy), as in the window.
+    static constexpr int64_t keepms = 250;
+    int latched_ = 0;
+    int64_t latchat_ = 0;
+    int lfx_ = 0, lfy_ = 0;
+};
+
+void Web::present() {
+    int w = 640, h = 400;
+    screensize(w, h);
+    static uint32_t rgb[640 * 400];
+    renderscreen(rgb);
+    // 0x00RRGGBB to the bytes R, G, B, A of ImageData.
+    for (int i = 0; i < w * h; ++i) {
+        uint32_t p = rgb[i];
+        rgba_[i] = 0xFF000000u | (p & 0x00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    // The text cursor goes along for the page to draw, as the window does.
+    int col = -1, row = -1, fg = 0;
+    if (videomode == 0x03) {
+        getcursor(col, row);
+        if (col >= 0 && col < 80 && row >= 0 && row < 25) fg = static_cast<int>(egargb(palreg[b800[(row * 80 + col) * 2 + 1] & 15]));
+        else col = row = -1;
+    }
+    // The characters on the screen, for the page's tests and readers.
+    static char text[25 * 80 + 1];
+    for (int r = 0; r < 25; ++r) {
+        std::string line = textrow(r);
+        for (int c = 0; c < 80; ++c) {
+            char ch = c < static_cast<int>(line.size()) ? line[c] : ' ';
+            text[r * 80 + c] = ch ? ch : ' ';
+        }
+    }
+    text[25 * 80] = 0;
+    kxjs_frame(reinterpret_cast<const uint8_t*>(rgba_), w, h, videomode, col, row, fg, text);
+}
+
+void Web::handle(const int* e) {
+    switch (e[0]) {
+    case evkey: pushkey(static_cast<uint8_t>(e[1])); break;
+    case evext: pushext(static_cast<uint8_t>(e[1])); break;
+    case evmove:
+        fx_ = e[1];
+        fy_ = e[2];
+        break;
+    case evdown: {
+        fx_ = e[2];
+        fy_ = e[3];
+        buttons_ |= e[1];
+        int64_t now = nowms();
+        if (latched_ == 0 || now - latchat_ > keepms) {
+            latched_ = 0;
+            latchat_ = now;
+            lfx_ = fx_;
+            lfy_ = fy_;
+        }
+        latched_ |= e[1];
+        break;
+    }
+    case evup:
+        fx_ = e[2];
+        fy_ = e[3];
+        buttons_ &= ~e[1];
+        break;
+    case evrelease: buttons_ = 0; break;
+    default: break;
+    }
+}
+
+void Web::pump(int timeoutms) {
+    int e[4];
+    // Input that came while the game computed is taken first; a wait only
+    // when there was none.
+    if (kxjs_pending() == 0) kxjs_wait(timeoutms);
+    for (int n = 0; n < 512 && kxjs_event(e); ++n) handle(e);
+    int ptr = pointervisible() && videomode != 0x03 ? 1 : 0;
+    if (ptr != ptrshown_) {
+        ptrshown_ = ptr;
+        kxjs_pointer(ptr);
+    }
+}
+
+void Web::at(int fx, int fy, int& x, int& y) const {
+    int h = videomode == 0x10 ? 350 : 200;
+    x = static_cast<int>(static_cast<int64_t>(fx) * 640 >> 16);
+    y = static_cast<int>(static_cast<int64_t>(fy) * h >> 16);
+    x = x < 0 ? 0 : x > 639 ? 639 : x;
+    y = y < 0 ? 0 : y > h - 1 ? h - 1 : y;
+    if (videomode == 0x03) {
+        x &= ~7;
+        y &= ~7;
+    }
+}
+
+void Web::mousestate(int& buttons, int& x, int& y) {
+    int64_t now = nowms();
+    int quick = latched_ & ~buttons_;
+    if (quick && now - latchat_ > keepms) quick = 0;
+    latched_ = 0;
+    buttons = buttons_ | quick;
+    if (quick) at(lfx_, lfy_, x, y);
+    else at(fx_, fy_, x, y);
+}
+
+bool readwhole(const char* name, std::vector<char>& out) {
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return false;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+Backend* openweb() {
+    static Web web;
+    return &web;
+}
+
+// A save is done when the browser has stored it: the file replaces the old
+// one and the folder goes to IndexedDB. Refused there (full, denied), the
+// old file comes back, so the store and the folder stay as they were.
+int webrename(const char* from, const char* to) {
+    std::vector<char> old;
+    struct stat st;
+    const bool had = ::stat(to, &st) == 0 && S_ISREG(st.st_mode) && readwhole(to, old);
+    if (std::rename(from, to) != 0) return -1;
+    if (kxjs_store(to)) return 0;
+    if (had) {
+        FILE* f = std::fopen(to, "wb");
+        if (f) {
+            std::fwrite(old.data(), 1, old.size(), f);
+            std::fclose(f);
+        }
+    } else {
+        ::unlink(to);
+    }
+    return -1;
+}
+
+void webprinted(const std::string& text) { kxjs_printed(text.data(), static_cast<int>(text.size())); }
+
+}  // namespace pc
