@@ -40,6 +40,13 @@ void dropatsignal(const char* name) {
     dropping = 1;
 }
 
+void dropnow() {
+    if (dropping) {
+        dropping = 0;
+        unlink(dropname);
+    }
+}
+
 void catchsignals(void (*restore)()) {
     restorer = restore;
     struct sigaction sa {};

@@ -15,5 +15,8 @@ void catchsignals(void (*restore)());
 // half written under a temporary name); nullptr when there is none. The
 // handlers remove it before anything else.
 void dropatsignal(const char* name);
+// Removes that file now: for the ways out that are not signals (Ctrl-C, the
+// window's close button), which end the program through quit.
+void dropnow();
 
 }  // namespace pc
