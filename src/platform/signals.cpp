@@ -54,8 +54,7 @@ void catchsignals(void (*restore)()) {
     // A stop in the middle of putting the terminal back would leave it
     // half restored.
     sigemptyset(&sa.sa_mask);
-    sigaddset(&sa.sa_mask, SIGTSTP);
-    sigaddset(&sa.sa_mask, SIGCONT);
+    for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&sa.sa_mask, stop);
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     // Every signal whose default is to end the program.
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGUSR2,

@@ -88,14 +88,14 @@ bool foreground() {
     return fg >= 0 && fg == getpgrp();
 }
 
-// The terminal as found, for a while. From the background nothing is
-// touched: the shell that has it now has set it up as it likes.
+// The terminal as found, for a while: the main screen again, and from the
+// foreground its modes too (from the background they are the shell's, which
+// has set them up as it likes).
 void giveup() {
     if (!taken || given) return;
     given = 1;
-    if (!foreground()) return;
     putout(undo, undolen);
-    tcsetattr(ttyfd, TCSAFLUSH, &found);
+    if (foreground()) tcsetattr(ttyfd, TCSAFLUSH, &found);
 }
 
 // Ours again, whatever happened meanwhile (a shell that set its own modes
@@ -115,27 +115,48 @@ void restoreterminal() {
 }
 
 // Suspend and resume run whole, with every other signal held off, so a
-// storm of stops and continues cannot leave the terminal half taken.
-void onstop(int) {
+// storm of stops and continues cannot leave the terminal half taken. A read
+// or a mode change from the background stops the program the same way.
+volatile sig_atomic_t conts = 0;   // SIGCONTs seen
+
+void oncont(int) {
     const int saved = errno;
-    giveup();
-    struct sigaction dfl {}, mine {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, &mine);
-    raise(SIGTSTP);
-    sigset_t stop, old;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, &old);   // stopped here until SIGCONT
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    sigaction(SIGTSTP, &mine, nullptr);
+    conts = conts + 1;
     retake();
     errno = saved;
 }
 
-void oncont(int) {
+void onstop(int sig) {
     const int saved = errno;
+    const sig_atomic_t seen = conts;
+    giveup();
+    struct sigaction dfl {}, mine {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, &mine);
+    // The stop must not happen when a SIGCONT has come since the signal: the
+    // raise below would drop that SIGCONT and leave the program stopped for
+    // good. So SIGCONT is let through while the stop is raised (held), and
+    // counted: one before the raise shows in the count, one after it drops
+    // the held stop itself.
+    sigset_t cont, stop, old;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    sigprocmask(SIG_UNBLOCK, &cont, nullptr);
+    raise(sig);
+    sigprocmask(SIG_BLOCK, &cont, nullptr);
+    if (conts == seen) {
+        sigprocmask(SIG_UNBLOCK, &stop, &old);   // stopped here until SIGCONT
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    } else {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(sig, &ign, nullptr);   // drops the held stop, if still there
+    }
+    sigaction(sig, &mine, nullptr);
     retake();
     errno = saved;
 }
@@ -145,7 +166,7 @@ void catchstops() {
     sigfillset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sa.sa_handler = onstop;
-    sigaction(SIGTSTP, &sa, nullptr);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(sig, &sa, nullptr);
     sa.sa_handler = oncont;
     sigaction(SIGCONT, &sa, nullptr);
 }
@@ -155,8 +176,7 @@ template <class F>
 void withoutstops(F f) {
     sigset_t hold, old;
     sigemptyset(&hold);
-    sigaddset(&hold, SIGTSTP);
-    sigaddset(&hold, SIGCONT);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&hold, sig);
     sigprocmask(SIG_BLOCK, &hold, &old);
     f();
     sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -498,8 +518,8 @@ void Terminal::pump(int timeoutms) {
     // back), or brought to the foreground without a continue: follow it.
     withoutstops([] {
         const bool fg = foreground();
-        if (!fg && !given) given = 1;
-        else if (fg && given) retake();
+        if (!fg) giveup();
+        else if (given) retake();
     });
     if (given) {
         // Not ours now: no drawing and no reads, which would stop us.
