@@ -83,9 +83,11 @@ void putout(const char* s, size_t n) {
     }
 }
 
+// In the background only when the terminal names another process group: a
+// terminal that is not our controlling one (started with setsid) is ours.
 bool foreground() {
     pid_t fg = tcgetpgrp(ttyfd);
-    return fg >= 0 && fg == getpgrp();
+    return fg < 0 || fg == getpgrp();
 }
 
 // The terminal as found, for a while: the main screen again, and from the
