@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
         }
     }
     pc::setbackend(backend);
+    pc::onbreak(kx::breakexit);
     kx::main();
     pc::quit(0);
 }

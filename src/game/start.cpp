@@ -120,6 +120,11 @@ void titlescreen() {
     }
 }
 
+void breakexit() {
+    graphmode(3);
+    pc::quit(0);
+}
+
 void main() {
     testfly();
     pc::seedrandom(static_cast<uint32_t>(readtime() & 0x7FFF));

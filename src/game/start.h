@@ -13,5 +13,8 @@ extern int16_t textfallback;
 void main();
 void titlescreen();
 void showmodes();
+// Ctrl-C from any screen or prompt: ends the program as Ctrl-C on the title
+// screen does (text mode 3, then out). For pc::onbreak.
+[[noreturn]] void breakexit();
 
 }  // namespace kx

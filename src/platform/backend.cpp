@@ -4,6 +4,7 @@
 #include "platform/internal.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
+#include "platform/signals.h"
 
 namespace pc {
 
@@ -29,6 +30,7 @@ void pump(int timeoutms) {
     lastpump = nowms();
     backend()->pump(timeoutms < 0 ? 0 : timeoutms);
     printertick(nowms());
+    checkbreak();
 }
 
 int64_t pumpcount() { return npumps; }
@@ -38,6 +40,7 @@ void quit(int status) {
     static bool leaving = false;
     if (!leaving) {
         leaving = true;
+        dropnow();
         printerclose();
         backend()->tone(0);
         backend()->shutdown();

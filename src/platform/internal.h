@@ -21,6 +21,9 @@ void yieldframe();
 // Ends an idle print job; called after every pump.
 void printertick(int64_t now);
 
+// Calls the Ctrl-C handler if a Ctrl-C came in since the last call.
+void checkbreak();
+
 // Time of the last pump, on nowms()'s clock (-1 before the first).
 int64_t lastpumpms();
 

@@ -7,6 +7,8 @@ namespace pc {
 namespace {
 uint8_t queue[256];
 int head = 0, count = 0;
+void (*breakhandler)() = nullptr;
+bool breakpending = false;
 
 int pop() {
     int k = queue[head];
@@ -27,7 +29,23 @@ void pumpnow() {
 }  // namespace
 
 void pushkey(uint8_t code) {
+    // Even a full buffer does not swallow a Ctrl-C.
+    if (code == 3) breakpending = true;
     if (count < 256) put(code);
+}
+
+void onbreak(void (*handler)()) {
+    breakhandler = handler;
+    breakpending = false;
+}
+
+void checkbreak() {
+    if (!breakpending || !breakhandler) return;
+    // Once only: the handler's own waits pump again.
+    breakpending = false;
+    void (*h)() = breakhandler;
+    breakhandler = nullptr;
+    h();
 }
 
 // Both halves or nothing, so a full buffer never leaves a lone 0.
@@ -42,6 +60,7 @@ void flushkeys() { head = count = 0; }
 int keyswaiting() { return count; }
 
 int getkey() {
+    checkbreak();
     if (count) return pop();
     if (fastwaits) pumpnow();
     else yieldframe();
@@ -49,6 +68,7 @@ int getkey() {
 }
 
 int getkeynow() {
+    checkbreak();
     if (count) return pop();
     pumpnow();
     return count ? pop() : 0;

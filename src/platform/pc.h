@@ -84,6 +84,11 @@ void pushext(uint8_t scan);
 void flushkeys();
 // Codes waiting in the buffer (an extended key counts two).
 int keyswaiting();
+// Ctrl-C ends the program from any screen: once a handler is set, a plain
+// code 3 put into the buffer calls it at the end of the pump that brought it
+// (so at the next key read or wait at the latest), before anyone reads it.
+// The handler is not expected to return. nullptr: Ctrl-C is only a key.
+void onbreak(void (*handler)());
 
 // ---------------------------------------------------------------- clocks
 // The BIOS tick count: 18.2 a second, 32 bits, never goes backwards.

@@ -40,18 +40,40 @@ void dropatsignal(const char* name) {
     dropping = 1;
 }
 
+void dropnow() {
+    if (dropping) {
+        dropping = 0;
+        unlink(dropname);
+    }
+}
+
 void catchsignals(void (*restore)()) {
     restorer = restore;
     struct sigaction sa {};
     sa.sa_handler = onsignal;
+    // A stop in the middle of putting the terminal back would leave it
+    // half restored.
     sigemptyset(&sa.sa_mask);
+    for (int stop : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&sa.sa_mask, stop);
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    // Every signal whose default is to end the program.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGUSR2,
+                    SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGIO,
+#ifdef SIGPWR
+                    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                    SIGSTKFLT,
+#endif
+                   })
         sigaction(sig, &sa, nullptr);
+    // A vanished reader (SIGPIPE) or a file-size limit (SIGXFSZ) fails the
+    // write, which the game reports ("Save Error!") and plays on.
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
     sigaction(SIGPIPE, &ign, nullptr);
+    sigaction(SIGXFSZ, &ign, nullptr);
 }
 
 }  // namespace pc

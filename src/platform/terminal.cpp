@@ -2,9 +2,11 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <clocale>
@@ -42,35 +44,157 @@ Cellstyle cellstyle(uint8_t attr, int colours, int pairs) {
     return s;
 }
 
+// A row is blank when it shows nothing: spaces (or NULs and the PC's blank
+// 255) on a black background.
+static bool blankrow(const uint8_t* cells, int row) {
+    for (int i = row * 80; i < row * 80 + 80; ++i) {
+        uint8_t ch = cells[i * 2], attr = cells[i * 2 + 1];
+        if ((ch != 0 && ch != ' ' && ch != 255) || (attr & 0x70)) return false;
+    }
+    return true;
+}
+
+int hiddenrow(const uint8_t* cells, int cursorrow) {
+    if (blankrow(cells, 24) && cursorrow != 24) return 24;
+    if (blankrow(cells, 23)) return 23;
+    return 0;
+}
+
 namespace {
 
 // ---------------------------------------------------------------- restoring
 // Kept apart from the ncurses state so a signal handler can put the
-// terminal back with nothing but write and tcsetattr.
+// terminal back, or take it again, with nothing but write and tcsetattr.
 int ttyfd = -1;
-struct termios found;
-char undo[512];
-size_t undolen = 0;
-volatile sig_atomic_t taken = 0;
+struct termios found, rawmodes;
+char undo[512], enter[256];
+size_t undolen = 0, enterlen = 0;
+volatile sig_atomic_t taken = 0;    // ours from open to shutdown
+volatile sig_atomic_t given = 0;    // handed back meanwhile: stopped, or in the background
+volatile sig_atomic_t redraw = 0;   // taken again: the screen must be drawn whole
+
+void putout(const char* s, size_t n) {
+    while (n > 0) {
+        ssize_t r = write(ttyfd, s, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return;
+        s += r;
+        n -= static_cast<size_t>(r);
+    }
+}
+
+// In the background only when the terminal names another process group: a
+// terminal that is not our controlling one (started with setsid) is ours.
+bool foreground() {
+    pid_t fg = tcgetpgrp(ttyfd);
+    return fg < 0 || fg == getpgrp();
+}
+
+// The terminal as found, for a while: the main screen again, and from the
+// foreground its modes too (from the background they are the shell's, which
+// has set them up as it likes).
+void giveup() {
+    if (!taken || given) return;
+    given = 1;
+    putout(undo, undolen);
+    if (foreground()) tcsetattr(ttyfd, TCSAFLUSH, &found);
+}
+
+// Ours again, whatever happened meanwhile (a shell that set its own modes
+// when it saw the job stop): always from the foreground only.
+void retake() {
+    if (!taken || !foreground()) return;
+    tcsetattr(ttyfd, TCSADRAIN, &rawmodes);
+    putout(enter, enterlen);
+    given = 0;
+    redraw = 1;
+}
 
 void restoreterminal() {
     if (!taken) return;
+    giveup();
     taken = 0;
-    if (undolen) {
-        ssize_t r = write(ttyfd, undo, undolen);
-        (void)r;
-    }
-    tcsetattr(ttyfd, TCSAFLUSH, &found);
 }
 
-void addundo(const char* cap) {
+// Suspend and resume run whole, with every other signal held off, so a
+// storm of stops and continues cannot leave the terminal half taken. A read
+// or a mode change from the background stops the program the same way.
+volatile sig_atomic_t conts = 0;   // SIGCONTs seen
+
+void oncont(int) {
+    const int saved = errno;
+    conts = conts + 1;
+    retake();
+    errno = saved;
+}
+
+void onstop(int sig) {
+    const int saved = errno;
+    const sig_atomic_t seen = conts;
+    giveup();
+    struct sigaction dfl {}, mine {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, &mine);
+    // The stop must not happen when a SIGCONT has come since the signal: the
+    // raise below would drop that SIGCONT and leave the program stopped for
+    // good. So SIGCONT is let through while the stop is raised (held), and
+    // counted: one before the raise shows in the count, one after it drops
+    // the held stop itself.
+    sigset_t cont, stop, old;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    sigprocmask(SIG_UNBLOCK, &cont, nullptr);
+    raise(sig);
+    sigprocmask(SIG_BLOCK, &cont, nullptr);
+    if (conts == seen) {
+        sigprocmask(SIG_UNBLOCK, &stop, &old);   // stopped here until SIGCONT
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    } else {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(sig, &ign, nullptr);   // drops the held stop, if still there
+    }
+    sigaction(sig, &mine, nullptr);
+    retake();
+    errno = saved;
+}
+
+void catchstops() {
+    struct sigaction sa {};
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = onstop;
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaction(sig, &sa, nullptr);
+    sa.sa_handler = oncont;
+    sigaction(SIGCONT, &sa, nullptr);
+}
+
+// Runs f with the stop and continue handlers held off.
+template <class F>
+void withoutstops(F f) {
+    sigset_t hold, old;
+    sigemptyset(&hold);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&hold, sig);
+    sigprocmask(SIG_BLOCK, &hold, &old);
+    f();
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void addcap(char* buf, size_t size, size_t& len, const char* cap) {
     char* s = tigetstr(cap);
     if (!s || s == reinterpret_cast<char*>(-1)) return;
     size_t n = std::strlen(s);
-    if (undolen + n >= sizeof undo) return;
-    std::memcpy(undo + undolen, s, n);
-    undolen += n;
+    if (len + n >= size) return;
+    std::memcpy(buf + len, s, n);
+    len += n;
 }
+
+void addundo(const char* cap) { addcap(undo, sizeof undo, undolen, cap); }
+void addenter(const char* cap) { addcap(enter, sizeof enter, enterlen, cap); }
 
 // A character of the PC set on a terminal that cannot show Unicode: the
 // line-drawing set where it has one, a question mark where nothing fits.
@@ -121,6 +245,8 @@ public:
 
 private:
     void message(const char* text);
+    bool toosmall() const;
+    int termrow(int row) const;
     void putcell(int row, int col, uint8_t ch, uint8_t attr);
     void take(int ch);
     void decode(bool more);
@@ -132,6 +258,7 @@ private:
     Shown shown_ = Shown::nothing;
     int shadow_[2000];
     int offx_ = 0, offy_ = 0;
+    int hidden_ = -1;   // the text row a 24-row terminal leaves out, or -1
     int curcol_ = -1, currow_ = -1;
     uint8_t pending_[64];
     int npending_ = 0;
@@ -153,9 +280,10 @@ bool Terminal::open(std::string& why) {
     const char* cs = nl_langinfo(CODESET);
     utf8_ = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 
-    // Our handlers first: ncurses then leaves SIGINT and SIGTERM to us and
-    // only takes SIGWINCH (for KEY_RESIZE) and SIGTSTP.
+    // Our handlers first: ncurses then leaves SIGINT, SIGTERM and SIGTSTP
+    // to us and only takes SIGWINCH (for KEY_RESIZE).
     catchsignals(restoreterminal);
+    catchstops();
     static bool once = false;
     if (!once) { std::atexit(leaveatexit); once = true; }
 
@@ -181,12 +309,16 @@ bool Terminal::open(std::string& why) {
         why = std::string("the terminal type '") + term + "' cannot place the cursor";
         return false;
     }
+    rawmodes = found;
+    given = 0;
     taken = 1;
-    undolen = 0;
+    undolen = enterlen = 0;
     addundo("sgr0");
     addundo("cnorm");
     addundo("rmkx");
     addundo("rmcup");
+    addenter("smcup");
+    addenter("smkx");
 
     raw();
     noecho();
@@ -196,6 +328,7 @@ bool Terminal::open(std::string& why) {
     meta(stdscr, TRUE);
     set_escdelay(30);
     leaveok(stdscr, FALSE);
+    withoutstops([] { tcgetattr(ttyfd, &rawmodes); });
 
     if (has_colors() && start_color() == OK) {
         colours_ = COLORS;
@@ -217,22 +350,27 @@ bool Terminal::open(std::string& why) {
     return true;
 }
 
-// A short message in the middle of the terminal: on one line, or where
-// that is too narrow on two, broken where the text has its '|'.
+// A short message in the middle of the terminal: on one line where it
+// fits, otherwise one line for each part between the '|'s.
 void Terminal::message(const char* text) {
     erase();
     int w = COLS > 0 ? COLS : 1, h = LINES > 0 ? LINES : 1;
-    std::string all(text), lines[2];
-    size_t bar = all.find('|');
-    int n = 1;
-    if (bar == std::string::npos) {
-        lines[0] = all;
-    } else if (static_cast<int>(all.size()) <= w) {
-        lines[0] = all.substr(0, bar) + " " + all.substr(bar + 1);
-    } else {
-        lines[0] = all.substr(0, bar);
-        lines[1] = all.substr(bar + 1);
-        n = 2;
+    std::string all(text), lines[4];
+    int n = 0;
+    for (size_t from = 0; n < 4; ++n) {
+        size_t bar = all.find('|', from);
+        lines[n] = all.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        if (bar == std::string::npos) {
+            ++n;
+            break;
+        }
+        from = bar + 1;
+    }
+    std::string joined = lines[0];
+    for (int i = 1; i < n; ++i) joined += " " + lines[i];
+    if (static_cast<int>(joined.size()) <= w) {
+        lines[0] = joined;
+        n = 1;
     }
     int top = h > n ? (h - n) / 2 : 0;
     for (int i = 0; i < n && top + i < h; ++i) {
@@ -267,13 +405,30 @@ void Terminal::putcell(int row, int col, uint8_t ch, uint8_t attr) {
         wch[0] = u == 0xA0 ? L' ' : L'?';
         setcchar(&cc, wch, a, pair, nullptr);
     }
-    mvadd_wch(offy_ + row, offx_ + col, &cc);
+    mvadd_wch(row, offx_ + col, &cc);
+}
+
+bool Terminal::toosmall() const { return LINES < 24 || COLS < 80; }
+
+// Shows text row `row` (0-based) on the terminal's row, or nowhere.
+int Terminal::termrow(int row) const {
+    if (hidden_ < 0) return offy_ + row;
+    if (row == hidden_) return -1;
+    return row < hidden_ ? row : row - 1;
 }
 
 void Terminal::present() {
-    if (!screen_) return;
-    if (LINES < 25 || COLS < 80) {
-        if (shown_ != Shown::toosmall) message("Please make the terminal|at least 80 x 25");
+    if (!screen_ || given) return;
+    if (redraw) {
+        redraw = 0;
+        // Taken again after a stop: the terminal shows whatever the shell
+        // left there, and the cursor is as the undo left it.
+        clearok(curscr, TRUE);
+        if (curs_set(1) == 0) curs_set(0);
+        shown_ = Shown::nothing;
+    }
+    if (toosmall()) {
+        if (shown_ != Shown::toosmall) message("Please make the terminal|at least 80 x 24.|q or Ctrl-C quits.");
         shown_ = Shown::toosmall;
         return;
     }
@@ -282,12 +437,16 @@ void Terminal::present() {
         shown_ = Shown::graphics;
         return;
     }
+    int col = 0, row = 0;
+    getcursor(col, row);
+    const int hidden = LINES < 25 ? hiddenrow(b800, row) : -1;
     bool any = false;
-    if (shown_ != Shown::text) {
+    if (shown_ != Shown::text || hidden != hidden_) {
         erase();
         for (int& c : shadow_) c = -1;
         offx_ = (COLS - 80) / 2;
-        offy_ = (LINES - 25) / 2;
+        offy_ = LINES > 25 ? (LINES - 25) / 2 : 0;
+        hidden_ = hidden;
         curcol_ = currow_ = -1;
         shown_ = Shown::text;
         any = true;
@@ -296,16 +455,16 @@ void Terminal::present() {
         int v = b800[i * 2] | (b800[i * 2 + 1] << 8);
         if (shadow_[i] == v) continue;
         shadow_[i] = v;
-        putcell(i / 80, i % 80, b800[i * 2], b800[i * 2 + 1]);
+        int y = termrow(i / 80);
+        if (y >= 0) putcell(y, i % 80, b800[i * 2], b800[i * 2 + 1]);
         any = true;
     }
-    int col = 0, row = 0;
-    getcursor(col, row);
     if (any || col != curcol_ || row != currow_) {
         curcol_ = col;
         currow_ = row;
-        if (col >= 0 && col < 80 && row >= 0 && row < 25) {
-            move(offy_ + row, offx_ + col);
+        int y = row >= 0 && row < 25 ? termrow(row) : -1;
+        if (col >= 0 && col < 80 && y >= 0) {
+            move(y, offx_ + col);
             curs_set(1);
         } else {
             curs_set(0);
@@ -315,6 +474,12 @@ void Terminal::present() {
 }
 
 void Terminal::push(const Keycodes& kc) {
+    // Under the too-small message the keys would play unseen: only the
+    // ways out count there.
+    if (toosmall()) {
+        if (kc.n == 1 && (kc.code[0] == 3 || kc.code[0] == 'q' || kc.code[0] == 'Q')) pushkey(3);
+        return;
+    }
     if (kc.n == 1) pushkey(kc.code[0]);
     else if (kc.n == 2) pushext(kc.code[1]);
 }
@@ -351,6 +516,19 @@ void Terminal::take(int ch) {
 
 void Terminal::pump(int timeoutms) {
     if (!screen_) return;
+    // Put in the background without a stop (a shell that took the terminal
+    // back), or brought to the foreground without a continue: follow it.
+    withoutstops([] {
+        const bool fg = foreground();
+        if (!fg) giveup();
+        else if (given) retake();
+    });
+    if (given) {
+        // Not ours now: no drawing and no reads, which would stop us.
+        if (timeoutms > 0) poll(nullptr, 0, timeoutms);
+        return;
+    }
+    if (redraw) present();
     wtimeout(stdscr, timeoutms > 0 ? timeoutms : 0);
     int ch = wgetch(stdscr);
     if (ch == ERR) return;
@@ -378,14 +556,23 @@ int64_t Terminal::nowms() {
 
 void Terminal::shutdown() {
     if (!screen_) return;
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    // endwin has done it; this also covers a terminal it could not reach.
-    if (taken) {
-        taken = 0;
-        tcsetattr(ttyfd, TCSAFLUSH, &found);
-    }
+    withoutstops([this] {
+        if (given) retake();
+        if (given) {
+            // In the background: the terminal is the shell's, leave it be.
+            taken = 0;
+            screen_ = nullptr;
+            return;
+        }
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        // endwin has done it; this also covers a terminal it could not reach.
+        if (taken) {
+            taken = 0;
+            tcsetattr(ttyfd, TCSAFLUSH, &found);
+        }
+    });
 }
 
 }  // namespace

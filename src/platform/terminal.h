@@ -29,4 +29,11 @@ struct Cellstyle {
 };
 Cellstyle cellstyle(uint8_t attr, int colours, int pairs);
 
+// The text row (0-based) that a terminal of 24 rows leaves out, given the
+// text cells (B800h) and the cursor's row: row 25 while nothing is written
+// there and the cursor is elsewhere; else row 24 when it is blank (row 25
+// then shows on the last line, in place of it); else row 1, which a
+// terminal scrolling on would lose first.
+int hiddenrow(const uint8_t* cells, int cursorrow);
+
 }  // namespace pc

@@ -42,11 +42,11 @@ checkrestored
 note "stdout to a file: $(cat "$WORK/why")"
 
 # ------------------------------------------------------------ too small
-# Started in a pane smaller than 80 x 25: the short message first, the
+# Started in a pane smaller than 80 x 24: the short message first, the
 # start screen once the pane is large enough.
 resize 50 12
 startprogram --terminal
-if ! waitfor 'onscreen "at least 80 x 25" || ended' 20 || ended; then
+if ! waitfor 'onscreen "at least 80 x 24" || ended' 20 || ended; then
     waitfor ended 10
     resize 80 25
     checkrestored

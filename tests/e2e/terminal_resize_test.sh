@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A pane smaller than 80 x 25 shows a short message; made large enough
+# A pane smaller than 80 x 24 shows a short message; made large enough
 # again, the screen comes back whole.
 . "$(dirname "$0")/common.sh"
 
@@ -11,14 +11,14 @@ if ! waitfor 'onscreen "Hit SPACE to continue" || ended' 20 || ended; then
     skip "the program ends before it shows a start screen"
 fi
 
-for size in "79 25" "80 24" "40 10"; do
+for size in "79 25" "80 23" "40 10"; do
     resize $size
-    waitfor 'onscreen "at least 80 x 25"' 10 || fail "no message at $size"
+    waitfor 'onscreen "at least 80 x 24"' 10 || fail "no message at $size"
     onscreen "Hit SPACE to continue" && fail "the start screen shows at $size"
 done
 resize 80 25
 waitfor 'onscreen "Hit SPACE to continue"' 10 || fail "the start screen did not come back at 80 x 25"
-onscreen "at least 80 x 25" && fail "the message stayed at 80 x 25"
+onscreen "at least 80 x 24" && fail "the message stayed at 80 x 25"
 onscreen "(You can now hit SPACE" || fail "the start screen came back only in part"
 # Larger than needed: the screen is whole too.
 resize 100 30

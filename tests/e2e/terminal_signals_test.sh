@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Signals while the terminal is in raw mode: each one ends the program and
-# leaves the terminal as it was found (line editing, echo, main screen).
+# Signals while the terminal is in raw mode: each one that ends the program
+# leaves the terminal as it was found (line editing, echo, main screen);
+# SIGXFSZ, like SIGPIPE, only fails a write and the game goes on.
 . "$(dirname "$0")/common.sh"
 
 starttmux
 tested=0
-for sig in TERM HUP INT QUIT SEGV ABRT; do
+for sig in TERM HUP INT QUIT SEGV ABRT USR1 USR2 ALRM XCPU VTALRM PROF SYS TRAP IO PWR STKFLT; do
     startprogram --terminal
     if ! waitfor 'rawmode || ended' 20 || ended; then
         waitfor ended 20 || fail "the program neither ran nor ended"
@@ -23,4 +24,48 @@ for sig in TERM HUP INT QUIT SEGV ABRT; do
     tested=$((tested + 1))
 done
 [ "$tested" -gt 0 ] || skip "the program ends before it can be signalled"
+
+startprogram --terminal
+waitfor 'onscreen "Hit SPACE to continue"' 20 || fail "SIGXFSZ: no start screen"
+kill -s XFSZ "$PID"
+sleep 0.3
+ended && fail "SIGXFSZ ended the program (status $(status))"
+rawmode || fail "after SIGXFSZ the terminal is out of raw mode"
+keys t
+waitfor 'onscreen "K E S T R I X"' 10 || fail "after SIGXFSZ the keys do nothing"
+keys C-c
+waitfor ended 10 || fail "Ctrl-C after SIGXFSZ did not end the program"
+[ "$(status)" = 0 ] || fail "after SIGXFSZ and Ctrl-C: status $(status)"
+checkrestored
+note "SIGXFSZ: ignored, the game went on"
+
+# A file-size limit at a save: "Save Error!", no file left, the game goes on.
+case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
+PLAY="$WORK/play"
+mkdir -p "$PLAY"
+printf '#!/bin/sh\nulimit -f 0\nexec "%s" "$@"\n' "$KX" > "$WORK/limited.sh"
+chmod +x "$WORK/limited.sh"
+typeline "cd $PLAY"
+KX="$WORK/limited.sh" startprogram --terminal
+waitfor 'onscreen "Hit SPACE to continue"' 20 || fail "ulimit -f 0: no start screen"
+keys t
+waitfor 'onscreen "K E S T R I X"' 10 || fail "ulimit -f 0: no title screen"
+keys Space
+waitfor 'onscreen "F10 for HELP."' 10 || fail "ulimit -f 0: no game"
+keys s
+waitfor 'onscreen "Save:"' 5 || fail "ulimit -f 0: no Save: prompt"
+keys -l g1
+keys Enter
+waitfor 'onscreen "Save Error!"' 5 || fail "ulimit -f 0: the failed save says nothing"
+ended && fail "ulimit -f 0: the save ended the program (status $(status))"
+left=$(ls -A "$PLAY" | tr '\n' ' ')
+[ -z "$left" ] || fail "ulimit -f 0: left in the folder: $left"
+rawmode || fail "ulimit -f 0: out of raw mode after the save"
+keys 8 Enter
+waitfor 'onscreen "I move"' 20 || fail "ulimit -f 0: the game does not go on after the failed save"
+keys C-c
+waitfor ended 10 || fail "ulimit -f 0: Ctrl-C did not end the program"
+[ "$(status)" = 0 ] || fail "ulimit -f 0: status $(status)"
+checkrestored
+note "ulimit -f 0 and a save: \"Save Error!\", nothing left, the game went on"
 note "passed"

@@ -71,6 +71,35 @@ TEST(Keyboard, AnEndedScriptStopsAWaitingProgram) {
     EXPECT_LE(h.now(), 5200);
 }
 
+int breaks = 0;
+void countbreak() { ++breaks; }
+
+// Ctrl-C goes to the handler at the pump that brought it, before any read
+// can take it as a key; the second half of an extended key with scan code
+// 3 is no Ctrl-C.
+TEST(Keyboard, CtrlCCallsTheBreakHandlerOnceBeforeItIsRead) {
+    pc::Headless h;
+    breaks = 0;
+    pc::onbreak(countbreak);
+    h.ext(0x03);
+    h.type("a");
+    EXPECT_EQ(waitkey(), 0x03);   // waitkey skips the 0 before it
+    EXPECT_EQ(waitkey(), 'a');
+    EXPECT_EQ(breaks, 0);
+    h.key(3);
+    pc::pump(100);
+    EXPECT_EQ(breaks, 1);
+    pc::pushkey(3);      // put in directly: the next read notices
+    EXPECT_EQ(pc::getkeynow(), 3);
+    EXPECT_EQ(breaks, 1);   // once only: the handler is not expected to return
+
+    pc::onbreak(nullptr);   // no handler: only a key
+    pc::flushkeys();
+    pc::pushkey(3);
+    EXPECT_EQ(pc::getkeynow(), 3);
+    EXPECT_EQ(breaks, 1);
+}
+
 TEST(Random, SameSeedSameSequenceWithinRange) {
     pc::seedrandom(1234);
     int first[50];

@@ -73,4 +73,32 @@ TEST(Terminal, FewerColoursFallBackToBoldAndReverse) {
     EXPECT_EQ(*pairs.rbegin(), 63);
 }
 
+// Which row a 24-row terminal leaves out: never one with something on it
+// while another one is blank.
+TEST(Terminal, TwentyFourRowsLeaveOutABlankRow) {
+    struct Case {
+        const char* what;
+        std::set<int> written;   // 0-based rows with text
+        int blue;                // a row with a blue blank cell, or -1
+        int cursor, hidden;
+    } cases[] = {
+        {"nothing on row 25", {0, 10, 23}, -1, 5, 24},
+        {"row 25 written, row 24 blank", {0, 10, 24}, -1, 5, 23},
+        {"the cursor waits on row 25", {0, 10}, -1, 24, 23},
+        {"rows 24 and 25 written, row 1 blank", {5, 23, 24}, -1, 24, 0},
+        {"all written: the oldest goes, as when scrolling", {0, 23, 24}, -1, 24, 0},
+        {"a coloured background counts as shown", {0, 24}, 23, 5, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t cells[4000];
+        for (int i = 0; i < 2000; ++i) {
+            cells[i * 2] = i % 3 ? ' ' : 0;
+            cells[i * 2 + 1] = 0x07;
+        }
+        for (int r : c.written) cells[(r * 80 + 40) * 2] = 'x';
+        if (c.blue >= 0) cells[(c.blue * 80 + 3) * 2 + 1] = 0x1F;
+        EXPECT_EQ(pc::hiddenrow(cells, c.cursor), c.hidden) << c.what;
+    }
+}
+
 }  // namespace

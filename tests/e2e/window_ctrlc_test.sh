@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Ctrl-C in the window ends the program at once from each place a player
+# can be: status 0, the window gone, nothing left in the folder.
+. "$(dirname "$0")/common.sh"
+
+need Xvfb
+need xdotool
+
+case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
+PLAY="$WORK/play"
+mkdir -p "$PLAY"
+
+XPID=
+KPID=
+stopall() {
+    [ -n "$KPID" ] && kill -KILL "$KPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    cleanup
+}
+trap stopall EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+exited() { ! kill -0 "$KPID" 2>/dev/null; }
+WIN=
+launch() {
+    (cd "$PLAY" && exec env SDL_AUDIODRIVER=dummy "$KX" --window </dev/null >"$WORK/out.log" 2>"$WORK/err.log") &
+    KPID=$!
+    WIN=
+    waitfor 'WIN=$(xdotool search --pid "$KPID" --name "^KESTRIX$" 2>/dev/null | head -n1); [ -n "$WIN" ] || exited' 20 ||
+        fail "no window appeared"
+    exited && fail "the program ended by itself: $(cat "$WORK/err.log")"
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null
+    sleep 0.5
+}
+press() { xdotool windowfocus "$WIN" 2>/dev/null; xdotool key "$1"; sleep 0.4; }
+
+# Each case: the keys (xdotool names) that lead there, seconds to wait then.
+cases=(
+    "start screen (mode question)||0"
+    "title screen|v|0"
+    "help pages|v F10|0"
+    "game|v space|0"
+    "file name|v space s a|0"
+    "comment|v space c x|0"
+    "ABORT question|v space Escape|0"
+    "listing question|v space g o|0"
+    "F7 page|v space F7|0"
+    "shown replay|v space g g r|0"
+    "computer thinking|v space slash b plus plus plus plus plus plus plus plus plus plus g|1.5"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r where keys pause <<<"$c"
+    rm -f "$PLAY"/*
+    launch
+    for k in $keys; do press "$k"; done
+    [ "$pause" = 0 ] || sleep "$pause"
+    exited && fail "$where: the program ended before Ctrl-C: $(cat "$WORK/err.log")"
+    pid=$KPID
+    t0=$(date +%s%N)
+    xdotool windowfocus "$WIN" 2>/dev/null
+    xdotool key ctrl+c
+    waitfor exited 10 || fail "$where: Ctrl-C did not end the program"
+    ms=$((($(date +%s%N) - t0) / 1000000))
+    wait "$KPID"
+    st=$?
+    KPID=
+    [ "$st" = 0 ] || fail "$where: status $st, not 0: $(cat "$WORK/err.log")"
+    [ -z "$(xdotool search --pid "$pid" --name "^KESTRIX$" 2>/dev/null)" ] || fail "$where: the window stayed"
+    left=$(ls -A "$PLAY" | tr '\n' ' ')
+    [ -z "$left" ] || fail "$where: left in the folder: $left"
+    note "$where: Ctrl-C ended it in $ms ms, status 0"
+done
+note "passed"
