@@ -31,6 +31,15 @@ void onsignal(int sig) {
     raise(sig);
 }
 
+// SIGXFSZ for a write of our own past the file-size limit (the kernel signs
+// it with our own pid): the write then fails and the game says "Save
+// Error!". Sent by another process it is a request to end, like the others.
+void onfilesize(int sig, siginfo_t* info, void*) {
+    if (info != nullptr && (info->si_code > 0 || info->si_pid == getpid())) return;
+    signal(sig, SIG_DFL);
+    onsignal(sig);
+}
+
 }  // namespace
 
 void dropatsignal(const char* name) {
@@ -67,13 +76,17 @@ void catchsignals(void (*restore)()) {
 #endif
                    })
         sigaction(sig, &sa, nullptr);
-    // A vanished reader (SIGPIPE) or a file-size limit (SIGXFSZ) fails the
-    // write, which the game reports ("Save Error!") and plays on.
+    // A vanished reader (SIGPIPE) fails the write, which the game reports
+    // and plays on.
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
     sigaction(SIGPIPE, &ign, nullptr);
-    sigaction(SIGXFSZ, &ign, nullptr);
+    struct sigaction fsz {};
+    fsz.sa_sigaction = onfilesize;
+    fsz.sa_mask = sa.sa_mask;
+    fsz.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigaction(SIGXFSZ, &fsz, nullptr);
 }
 
 }  // namespace pc

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Signals while the terminal is in raw mode: each one that ends the program
 # leaves the terminal as it was found (line editing, echo, main screen);
-# SIGXFSZ, like SIGPIPE, only fails a write and the game goes on.
+# a file-size limit met by a save only fails the write and the game goes on.
 . "$(dirname "$0")/common.sh"
 
 starttmux
 tested=0
-for sig in TERM HUP INT QUIT SEGV ABRT USR1 USR2 ALRM XCPU VTALRM PROF SYS TRAP IO PWR STKFLT; do
+for sig in TERM HUP INT QUIT SEGV ABRT USR1 USR2 ALRM XCPU XFSZ VTALRM PROF SYS TRAP IO PWR STKFLT; do
     startprogram --terminal
     if ! waitfor 'rawmode || ended' 20 || ended; then
         waitfor ended 20 || fail "the program neither ran nor ended"
@@ -25,19 +25,6 @@ for sig in TERM HUP INT QUIT SEGV ABRT USR1 USR2 ALRM XCPU VTALRM PROF SYS TRAP 
 done
 [ "$tested" -gt 0 ] || skip "the program ends before it can be signalled"
 
-startprogram --terminal
-waitfor 'onscreen "Hit SPACE to continue"' 20 || fail "SIGXFSZ: no start screen"
-kill -s XFSZ "$PID"
-sleep 0.3
-ended && fail "SIGXFSZ ended the program (status $(status))"
-rawmode || fail "after SIGXFSZ the terminal is out of raw mode"
-keys t
-waitfor 'onscreen "K E S T R I X"' 10 || fail "after SIGXFSZ the keys do nothing"
-keys C-c
-waitfor ended 10 || fail "Ctrl-C after SIGXFSZ did not end the program"
-[ "$(status)" = 0 ] || fail "after SIGXFSZ and Ctrl-C: status $(status)"
-checkrestored
-note "SIGXFSZ: ignored, the game went on"
 
 # A file-size limit at a save: "Save Error!", no file left, the game goes on.
 case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
