@@ -24,6 +24,9 @@ const char usage[] =
     "  --window     play in a window (the default when a display is reachable)\n"
     "  --terminal   play in this terminal, in text mode (the default otherwise)\n"
     "  --bench      search fixed positions and print the node count\n"
+    "               (--bench [--iq N] [--set NAME=0|1 ...] [FILE ...]; NAME one of\n"
+    "               killerflag trimflag shortflag mobflag fastend oddbits oddbits2\n"
+    "               losemode)\n"
     "  --gtp        speak the Go Text Protocol on standard input and output\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
