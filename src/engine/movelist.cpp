@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/bitboard.h"
 #include "game/panel.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -37,6 +38,10 @@ inline bool touches(const int16_t* b, int bm, int16_t oc) {
 }  // namespace
 
 void genmoves() {
+    if (bbon) {
+        bbgenmoves();
+        return;
+    }
     nmoves = 0;
     execmove = 0;
     const int16_t n = nsqrs;
@@ -100,6 +105,13 @@ void picknextmove() {
     t = mvy[c]; mvy[c] = mvy[best]; mvy[best] = t;
     t = mveval[c]; mveval[c] = mveval[best]; mveval[best] = t;
     t = mvflip[c]; mvflip[c] = mvflip[best]; mvflip[best] = t;
+    if (bbon) {
+        const int base = static_cast<int>(mvx - xmvx);
+        t = xmvraw[base + c]; xmvraw[base + c] = xmvraw[base + best]; xmvraw[base + best] = t;
+        const uint64_t m = xmvmask[base + c];
+        xmvmask[base + c] = xmvmask[base + best];
+        xmvmask[base + best] = m;
+    }
 }
 
 void setkiller() {

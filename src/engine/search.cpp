@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/bitboard.h"
 #include "engine/endgame.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
@@ -55,11 +56,21 @@ static inline void restoreboard() {
 }
 
 void savenode() {
+    if (bbon) {
+        bbsave[cply][0] = bbwhite;
+        bbsave[cply][1] = bbblack;
+        return;
+    }
     saveboard();
     if (oddbits && oddbits2) saveboard();
 }
 
 void restorenode() {
+    if (bbon) {
+        bbwhite = bbsave[cply][0];
+        bbblack = bbsave[cply][1];
+        return;
+    }
     restoreboard();
     if (oddbits && oddbits2) restoreboard();
 }
@@ -76,6 +87,12 @@ static void newbestline(int p, int code) {
 }
 
 void compmove() {
+    // A search from the root runs on the bitboards where the board suits them.
+    if (cply == 1 && !bbon && bbenter()) {
+        compmove();
+        bbleave();
+        return;
+    }
     ++nodecount;
     if (cply <= bestflag) bestline[cply][cply] = 0;
     cempty = static_cast<int16_t>(nempty - cwhite - cblack);
@@ -176,8 +193,17 @@ void scanmoves() {
         if (p == 1) premove();
         execmove = 1;
         tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        fevalpos();
-        board[tpos] = ccolor;
+        if (bbon) {
+            // the flips and the score found by genmoves on this same position
+            const int k = static_cast<int>(mvx - xmvx) + cmove;
+            ceval = xmvraw[k];
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = 1;
+            bbplay((cypos - 1) * 8 + cxpos - 1, xmvmask[k], ccolor);
+        } else {
+            fevalpos();
+            board[tpos] = ccolor;
+        }
         if (losemode) ceval = static_cast<int16_t>(-ceval);
         upscore = static_cast<int16_t>(upscore + ceval);
         if ((cxpos == 1 || cxpos == boardx) && (cypos == 1 || cypos == boardy))

@@ -1,0 +1,205 @@
+#include "engine/bitboard.h"
+
+#include "engine/movelist.h"
+#include "eval/values.h"
+#include "game/panel.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+
+namespace kx {
+
+bool bbon = false;
+uint64_t bbwhite, bbblack, bbopen, bblist;
+uint8_t bbrank[64];
+uint8_t bbposbit[65];
+uint64_t bbsave[kPlyTables][2];
+uint64_t xmvmask[kListSize];
+int16_t xmvraw[kListSize];
+
+namespace {
+
+// The squares from s outward in each direction, s itself left out; the
+// first four directions run toward higher bits, the last four toward lower.
+struct Rays {
+    uint64_t r[64][8];
+    constexpr Rays() : r{} {
+        const int dx[8] = {1, 0, 1, -1, -1, 0, -1, 1};
+        const int dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        for (int s = 0; s < 64; ++s)
+            for (int d = 0; d < 8; ++d) {
+                int x = s % 8 + dx[d], y = s / 8 + dy[d];
+                uint64_t m = 0;
+                while (x >= 0 && x < 8 && y >= 0 && y < 8) {
+                    m |= 1ull << (y * 8 + x);
+                    x += dx[d];
+                    y += dy[d];
+                }
+                r[s][d] = m;
+            }
+    }
+};
+constexpr Rays kRays;
+
+int16_t bbval[64];         // poseval of each square
+int16_t bbsum[8][256];     // sum of poseval over a pattern of one row
+
+inline int ctz(uint64_t x) { return __builtin_ctzll(x); }
+
+// Squares where own captures: one line per direction, grown six steps
+// through opponent pieces (the interior columns only where a line runs
+// sideways, so that nothing wraps into the next row).
+inline uint64_t legalmask(uint64_t own, uint64_t opp) {
+    const uint64_t side = opp & 0x7E7E7E7E7E7E7E7Eull;
+    uint64_t moves = 0, t;
+#define KX_DIR(shift, mask)                         \
+    t = mask & shift(own);                          \
+    t |= mask & shift(t);                           \
+    t |= mask & shift(t);                           \
+    t |= mask & shift(t);                           \
+    t |= mask & shift(t);                           \
+    t |= mask & shift(t);                           \
+    moves |= shift(t);
+#define KX_L1(b) ((b) << 1)
+#define KX_R1(b) ((b) >> 1)
+#define KX_L8(b) ((b) << 8)
+#define KX_R8(b) ((b) >> 8)
+#define KX_L7(b) ((b) << 7)
+#define KX_R7(b) ((b) >> 7)
+#define KX_L9(b) ((b) << 9)
+#define KX_R9(b) ((b) >> 9)
+    KX_DIR(KX_L1, side)
+    KX_DIR(KX_R1, side)
+    KX_DIR(KX_L8, opp)
+    KX_DIR(KX_R8, opp)
+    KX_DIR(KX_L7, side)
+    KX_DIR(KX_R7, side)
+    KX_DIR(KX_L9, side)
+    KX_DIR(KX_R9, side)
+#undef KX_DIR
+#undef KX_L1
+#undef KX_R1
+#undef KX_L8
+#undef KX_R8
+#undef KX_L7
+#undef KX_R7
+#undef KX_L9
+#undef KX_R9
+    return moves;
+}
+
+inline int rowsums(uint64_t f) {
+    return bbsum[0][f & 255] + bbsum[1][(f >> 8) & 255] + bbsum[2][(f >> 16) & 255] +
+           bbsum[3][(f >> 24) & 255] + bbsum[4][(f >> 32) & 255] + bbsum[5][(f >> 40) & 255] +
+           bbsum[6][(f >> 48) & 255] + bbsum[7][f >> 56];
+}
+
+}  // namespace
+
+// The pieces that a move of own on bit s turns: in each direction, the
+// opponent pieces up to the first square that is not one, when that square
+// holds own.
+uint64_t bbflips(int s, uint64_t own, uint64_t opp) {
+    const uint64_t* r = kRays.r[s];
+    uint64_t f = 0;
+    for (int d = 0; d < 4; ++d) {
+        const uint64_t b = r[d] & ~opp;
+        const uint64_t x = b & (0 - b);
+        f |= (x & own) ? (x - 1) & r[d] : 0;
+    }
+    for (int d = 4; d < 8; ++d) {
+        // bit 0 stands in for a line without an end; it is no own piece of
+        // the line then
+        const uint64_t b = (r[d] & ~opp) | 1;
+        const uint64_t x = 1ull << (63 - __builtin_clzll(b));
+        f |= (x & own & r[d]) ? r[d] & ~(2 * x - 1) : 0;
+    }
+    return f;
+}
+
+bool bbenter() {
+    const int bx = boardx, by = boardy, bm = bmult;
+    if (bx > 8 || by > 8 || bx < 1 || by < 1 || bm != bx + 2 || nsqrs > 64 || nsqrs < 0) return false;
+    // The ring must hold the border code all round: the bitboards end every
+    // line at the board's edge.
+    for (int x = 0; x <= bx + 1; ++x)
+        if (board[x] != -4 || board[(by + 1) * bm + x] != -4) return false;
+    for (int y = 1; y <= by; ++y)
+        if (board[y * bm] != -4 || board[y * bm + bx + 1] != -4) return false;
+    uint64_t w = 0, b = 0, open = 0;
+    for (int y = 1; y <= by; ++y)
+        for (int x = 1; x <= bx; ++x) {
+            const int16_t c = board[y * bm + x];
+            const uint64_t m = 1ull << ((y - 1) * 8 + x - 1);
+            if (c == 1) w |= m;
+            else if (c == 2) b |= m;
+            else if (c == 0) open |= m;
+        }
+    // The list: distinct squares of the board, each with its own column and row.
+    uint64_t list = 0;
+    for (int i = 1; i <= nsqrs; ++i) {
+        const int x = sqrx[i], y = sqry[i];
+        if (x < 1 || x > bx || y < 1 || y > by || sqrpos[i] != y * bm + x) return false;
+        const int s = (y - 1) * 8 + x - 1;
+        if (list >> s & 1) return false;
+        list |= 1ull << s;
+    }
+    for (int s = 0; s < 64; ++s) bbrank[s] = 0;
+    for (int i = 1; i <= nsqrs; ++i) {
+        const int s = (sqry[i] - 1) * 8 + sqrx[i] - 1;
+        bbrank[s] = static_cast<uint8_t>(i);
+        bbposbit[i] = static_cast<uint8_t>(s);
+    }
+    for (int s = 0; s < 64; ++s) {
+        const int x = s % 8 + 1, y = s / 8 + 1;
+        bbval[s] = x <= bx && y <= by ? poseval[y * bm + x] : 0;
+    }
+    for (int row = 0; row < 8; ++row) {
+        bbsum[row][0] = 0;
+        for (int m = 1; m < 256; ++m)
+            bbsum[row][m] = static_cast<int16_t>(bbsum[row][m & (m - 1)] + bbval[row * 8 + ctz(m)]);
+    }
+    bbwhite = w;
+    bbblack = b;
+    bbopen = open;
+    bblist = list;
+    bbon = true;
+    return true;
+}
+
+void bbleave() { bbon = false; }
+
+// genmoves on the bitboards: every legal move with its flip mask and score,
+// in square-list order.
+void bbgenmoves() {
+    nmoves = 0;
+    execmove = 0;
+    const int16_t cc = ccolor;
+    const uint64_t own = cc == 1 ? bbwhite : bbblack;
+    const uint64_t opp = cc == 1 ? bbblack : bbwhite;
+    uint64_t legal = legalmask(own, opp) & bbopen & ~(own | opp) & bblist;
+    uint64_t ranks = 0;   // bit r - 1 for list position r
+    while (legal) {
+        ranks |= 1ull << (bbrank[ctz(legal)] - 1);
+        legal &= legal - 1;
+    }
+    const int base = static_cast<int>(mvx - xmvx);
+    int k = 0;
+    while (ranks) {
+        const int r = ctz(ranks) + 1;
+        ranks &= ranks - 1;
+        const int s = bbposbit[r];
+        const uint64_t f = bbflips(s, own, opp);
+        int ev = bbval[s] + 2 * rowsums(f);
+        if (cc == 2) ev = -ev;
+        ++k;
+        mvx[k] = sqrx[r];
+        mvy[k] = sqry[r];
+        mveval[k] = static_cast<int16_t>(ev);
+        mvflip[k] = static_cast<int16_t>(bbcount(f));
+        xmvmask[base + k] = f;
+        xmvraw[base + k] = static_cast<int16_t>(ev);
+    }
+    nmoves = static_cast<int16_t>(k);
+}
+
+}  // namespace kx
