@@ -13,6 +13,7 @@ uint64_t bbwhite, bbblack, bbopen, bblist;
 uint8_t bbrank[64];
 uint8_t bbposbit[65];
 uint64_t bbsave[kPlyTables][2];
+uint64_t bblegal[kPlyTables];
 uint64_t xmvmask[kListSize];
 int16_t xmvraw[kListSize];
 
@@ -104,14 +105,14 @@ uint64_t bbflips(int s, uint64_t own, uint64_t opp) {
     for (int d = 0; d < 4; ++d) {
         const uint64_t b = r[d] & ~opp;
         const uint64_t x = b & (0 - b);
-        f |= (x & own) ? (x - 1) & r[d] : 0;
+        f |= (x - 1) & r[d] & (0 - static_cast<uint64_t>((x & own) != 0));
     }
     for (int d = 4; d < 8; ++d) {
         // bit 0 stands in for a line without an end; it is no own piece of
         // the line then
         const uint64_t b = (r[d] & ~opp) | 1;
         const uint64_t x = 1ull << (63 - __builtin_clzll(b));
-        f |= (x & own & r[d]) ? r[d] & ~(2 * x - 1) : 0;
+        f |= r[d] & ~(2 * x - 1) & (0 - static_cast<uint64_t>((x & own & r[d]) != 0));
     }
     return f;
 }
@@ -177,6 +178,7 @@ void bbgenmoves() {
     const uint64_t own = cc == 1 ? bbwhite : bbblack;
     const uint64_t opp = cc == 1 ? bbblack : bbwhite;
     uint64_t legal = legalmask(own, opp) & bbopen & ~(own | opp) & bblist;
+    bblegal[cply] = legal;
     uint64_t ranks = 0;   // bit r - 1 for list position r
     while (legal) {
         ranks |= 1ull << (bbrank[ctz(legal)] - 1);

@@ -16,6 +16,7 @@ extern uint64_t bblist;             // squares of the square list, positions 1 t
 extern uint8_t bbrank[64];          // list position of each square (0: not in the list)
 extern uint8_t bbposbit[65];        // bit of the square at each list position
 extern uint64_t bbsave[kPlyTables][2];   // a node's bitboards, as the board stack holds its board
+extern uint64_t bblegal[kPlyTables];     // the squares of the node's move list
 
 // Flip mask and raw move score of each list entry, beside the four arrays of
 // the move-list store: the score mveval starts from, before the killer bonus

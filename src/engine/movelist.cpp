@@ -115,6 +115,10 @@ void picknextmove() {
 }
 
 void setkiller() {
+    // Most killers are not among the node's moves: one bit says so.
+    if (bbon && (killerx < 1 || killerx > 8 || killery < 1 || killery > 8 ||
+                 !(bblegal[cply] >> ((killery - 1) * 8 + killerx - 1) & 1)))
+        return;
     for (int i = 1; i <= nmoves; ++i) {
         if (mvx[i] == killerx && mvy[i] == killery) {
             if (ccolor == 2)
