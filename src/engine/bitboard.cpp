@@ -42,24 +42,26 @@ struct Rays {
 constexpr Rays kRays;
 
 int16_t bbval[64];         // poseval of each square
-int16_t bbsum[8][256];     // sum of poseval over a pattern of one row
+int16_t bbpre[64][8][8];   // sum of poseval over the first k squares of each ray
 
 inline int ctz(uint64_t x) { return __builtin_ctzll(x); }
 
 // Squares where own captures: one line per direction, grown six steps
 // through opponent pieces (the interior columns only where a line runs
 // sideways, so that nothing wraps into the next row).
-inline uint64_t legalmask(uint64_t own, uint64_t opp) {
+// md[d]: the squares that capture along the ray direction d of kRays.
+inline uint64_t legalmask(uint64_t own, uint64_t opp, uint64_t* md) {
     const uint64_t side = opp & 0x7E7E7E7E7E7E7E7Eull;
     uint64_t moves = 0, t;
-#define KX_DIR(shift, mask)                         \
+#define KX_DIR(shift, mask, d)                      \
     t = mask & shift(own);                          \
     t |= mask & shift(t);                           \
     t |= mask & shift(t);                           \
     t |= mask & shift(t);                           \
     t |= mask & shift(t);                           \
     t |= mask & shift(t);                           \
-    moves |= shift(t);
+    md[d] = shift(t);                               \
+    moves |= md[d];
 #define KX_L1(b) ((b) << 1)
 #define KX_R1(b) ((b) >> 1)
 #define KX_L8(b) ((b) << 8)
@@ -68,14 +70,15 @@ inline uint64_t legalmask(uint64_t own, uint64_t opp) {
 #define KX_R7(b) ((b) >> 7)
 #define KX_L9(b) ((b) << 9)
 #define KX_R9(b) ((b) >> 9)
-    KX_DIR(KX_L1, side)
-    KX_DIR(KX_R1, side)
-    KX_DIR(KX_L8, opp)
-    KX_DIR(KX_R8, opp)
-    KX_DIR(KX_L7, side)
-    KX_DIR(KX_R7, side)
-    KX_DIR(KX_L9, side)
-    KX_DIR(KX_R9, side)
+    // a line grown eastward from own captures westward from its end, and so on
+    KX_DIR(KX_L1, side, 4)
+    KX_DIR(KX_R1, side, 0)
+    KX_DIR(KX_L8, opp, 5)
+    KX_DIR(KX_R8, opp, 1)
+    KX_DIR(KX_L7, side, 7)
+    KX_DIR(KX_R7, side, 3)
+    KX_DIR(KX_L9, side, 6)
+    KX_DIR(KX_R9, side, 2)
 #undef KX_DIR
 #undef KX_L1
 #undef KX_R1
@@ -86,12 +89,6 @@ inline uint64_t legalmask(uint64_t own, uint64_t opp) {
 #undef KX_L9
 #undef KX_R9
     return moves;
-}
-
-inline int rowsums(uint64_t f) {
-    return bbsum[0][f & 255] + bbsum[1][(f >> 8) & 255] + bbsum[2][(f >> 16) & 255] +
-           bbsum[3][(f >> 24) & 255] + bbsum[4][(f >> 32) & 255] + bbsum[5][(f >> 40) & 255] +
-           bbsum[6][(f >> 48) & 255] + bbsum[7][f >> 56];
 }
 
 }  // namespace
@@ -154,11 +151,19 @@ bool bbenter() {
         const int x = s % 8 + 1, y = s / 8 + 1;
         bbval[s] = x <= bx && y <= by ? poseval[y * bm + x] : 0;
     }
-    for (int row = 0; row < 8; ++row) {
-        bbsum[row][0] = 0;
-        for (int m = 1; m < 256; ++m)
-            bbsum[row][m] = static_cast<int16_t>(bbsum[row][m & (m - 1)] + bbval[row * 8 + ctz(m)]);
-    }
+    for (int s = 0; s < 64; ++s)
+        for (int d = 0; d < 8; ++d) {
+            int sum = 0, k = 0;
+            bbpre[s][d][0] = 0;
+            for (uint64_t m = kRays.r[s][d]; m && k < 7;) {
+                // the ray's squares nearest s first
+                const int j = d < 4 ? ctz(m) : 63 - __builtin_clzll(m);
+                m &= ~(1ull << j);
+                sum += bbval[j];
+                bbpre[s][d][++k] = static_cast<int16_t>(sum);
+            }
+            while (k < 7) bbpre[s][d][++k] = static_cast<int16_t>(sum);
+        }
     bbwhite = w;
     bbblack = b;
     bbopen = open;
@@ -177,27 +182,59 @@ void bbgenmoves() {
     const int16_t cc = ccolor;
     const uint64_t own = cc == 1 ? bbwhite : bbblack;
     const uint64_t opp = cc == 1 ? bbblack : bbwhite;
-    uint64_t legal = legalmask(own, opp) & bbopen & ~(own | opp) & bblist;
+    uint64_t md[8];
+    const uint64_t empty = bbopen & ~(own | opp) & bblist;
+    uint64_t legal = legalmask(own, opp, md) & empty;
     bblegal[cply] = legal;
+    // The flips of each move, their number and their table values, gathered
+    // direction by direction over the moves that capture in that direction.
+    uint64_t flips[64];
+    int sums[64], counts[64];
     uint64_t ranks = 0;   // bit r - 1 for list position r
-    while (legal) {
-        ranks |= 1ull << (bbrank[ctz(legal)] - 1);
-        legal &= legal - 1;
+    for (uint64_t m = legal; m; m &= m - 1) {
+        const int s = ctz(m);
+        flips[s] = 0;
+        sums[s] = 0;
+        counts[s] = 0;
+        ranks |= 1ull << (bbrank[s] - 1);
     }
+    // steps from s to the own piece j that closes the line: along a row the
+    // columns differ by it, along the other lines the rows
+    for (int d = 0; d < 4; ++d)
+        for (uint64_t m = md[d] & empty; m; m &= m - 1) {
+            const int s = ctz(m);
+            const uint64_t r = kRays.r[s][d];
+            const uint64_t b = r & ~opp;
+            const int j = ctz(b);
+            const int n = (d == 0 ? (j & 7) - (s & 7) : (j >> 3) - (s >> 3)) - 1;
+            flips[s] |= ((b & (0 - b)) - 1) & r;
+            sums[s] += bbpre[s][d][n];
+            counts[s] += n;
+        }
+    for (int d = 4; d < 8; ++d)
+        for (uint64_t m = md[d] & empty; m; m &= m - 1) {
+            const int s = ctz(m);
+            const uint64_t r = kRays.r[s][d];
+            const int j = 63 - __builtin_clzll(r & ~opp);
+            const int n = (d == 4 ? (s & 7) - (j & 7) : (s >> 3) - (j >> 3)) - 1;
+            flips[s] |= r & ~((2ull << j) - 1);
+            sums[s] += bbpre[s][d][n];
+            counts[s] += n;
+        }
     const int base = static_cast<int>(mvx - xmvx);
     int k = 0;
     while (ranks) {
         const int r = ctz(ranks) + 1;
         ranks &= ranks - 1;
         const int s = bbposbit[r];
-        const uint64_t f = bbflips(s, own, opp);
-        int ev = bbval[s] + 2 * rowsums(f);
+        const uint64_t f = flips[s];
+        int ev = bbval[s] + 2 * sums[s];
         if (cc == 2) ev = -ev;
         ++k;
         mvx[k] = sqrx[r];
         mvy[k] = sqry[r];
         mveval[k] = static_cast<int16_t>(ev);
-        mvflip[k] = static_cast<int16_t>(bbcount(f));
+        mvflip[k] = static_cast<int16_t>(counts[s]);
         xmvmask[base + k] = f;
         xmvraw[base + k] = static_cast<int16_t>(ev);
     }
