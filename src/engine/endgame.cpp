@@ -132,7 +132,12 @@ void fuptree() {
     fcompmove();
     --cply;
     mvstack -= endbrd;
-    restorenode();
+    if (bbon) {
+        bbwhite = bbsave[cply][0];
+        bbblack = bbsave[cply][1];
+    } else {
+        restorenode();
+    }
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];

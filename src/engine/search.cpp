@@ -206,8 +206,8 @@ void scanmoves() {
         }
         if (losemode) ceval = static_cast<int16_t>(-ceval);
         upscore = static_cast<int16_t>(upscore + ceval);
-        if ((cxpos == 1 || cxpos == boardx) && (cypos == 1 || cypos == boardy))
-            ccut = static_cast<int16_t>(ccut - 1);
+        // a corner: no branch on where the move lies
+        ccut = static_cast<int16_t>(ccut - ((cxpos == 1) | (cxpos == boardx)) * ((cypos == 1) | (cypos == boardy)));
         if (ccolor == 1) {
             cwhite = static_cast<int16_t>(cwhite + nflip + 1);
             cblack = static_cast<int16_t>(cblack - nflip);
@@ -265,7 +265,12 @@ void uptree() {
         compmove();
     --cply;
     mvstack -= endbrd;
-    restorenode();
+    if (bbon) {
+        bbwhite = bbsave[cply][0];
+        bbblack = bbsave[cply][1];
+    } else {
+        restorenode();
+    }
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];
