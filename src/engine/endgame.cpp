@@ -1,6 +1,7 @@
 #include "engine/endgame.h"
 
 #include "engine/bitboard.h"
+#include "engine/linebits.h"
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "game/panel.h"
@@ -17,13 +18,15 @@ void fastsearch() {
     // new order stays for the rest of the search.
     const uint64_t empty = bbon ? bbempty() : 0;
     for (csqr = nsqrs; csqr >= 1; --csqr) {
-        if (bbon ? !(empty >> bbposbit[csqr] & 1) : board[sqrpos[csqr]] != 0) {
+        if (bbon ? !(empty >> bbposbit[csqr] & 1)
+                 : lbon ? !lbempty(sqrx[csqr], sqry[csqr]) : board[sqrpos[csqr]] != 0) {
             const int a = csqr, b = nsqrs;
             int16_t t;
             t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
             t = sqrx[a]; sqrx[a] = sqrx[b]; sqrx[b] = t;
             t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
             if (bbon) bbswapped(a, b);
+            if (lbon) lbswapped(a, b);
             --nsqrs;
         }
     }
@@ -64,6 +67,19 @@ void fcompmove() {
             nflip = static_cast<int16_t>(bbcount(f));
             if (!f) continue;
             bbplay(s, f, ccolor);
+        } else if (lbon) {
+            if (!lbempty(sqrx[cmove], sqry[cmove])) continue;
+            cxpos = sqrx[cmove];
+            cypos = sqry[cmove];
+            execmove = 1;
+            int sum;
+            const int f = lbtest(cxpos, cypos, ccolor, sum);
+            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = f != 0;
+            nflip = static_cast<int16_t>(f);
+            if (!f) continue;
+            lbplay(cxpos, cypos, ccolor);
         } else {
             if (board[sqrpos[cmove]] != 0) continue;
             cxpos = sqrx[cmove];
@@ -155,6 +171,8 @@ void lastmove() {
     if (bbon) {
         const uint64_t empty = bbempty();
         while (i <= nsqrs && !(empty >> bbposbit[i] & 1)) ++i;
+    } else if (lbon) {
+        while (i <= nsqrs && !lbempty(sqrx[i], sqry[i])) ++i;
     } else {
         while (i <= nsqrs && board[sqrpos[i]] != 0) ++i;
     }
@@ -175,6 +193,13 @@ void lastmove() {
         opcolor = static_cast<int16_t>(3 - ccolor);
         islegal = f != 0;
         nflip = static_cast<int16_t>(bbcount(f));
+    } else if (lbon) {
+        int sum;
+        const int f = lbtest(cxpos, cypos, ccolor, sum);
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        opcolor = static_cast<int16_t>(3 - ccolor);
+        islegal = f != 0;
+        nflip = static_cast<int16_t>(f);
     } else {
         qevalpos();
     }

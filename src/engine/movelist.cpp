@@ -5,6 +5,7 @@
 #endif
 
 #include "engine/bitboard.h"
+#include "engine/linebits.h"
 #include "game/panel.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -40,6 +41,10 @@ inline bool touches(const int16_t* b, int bm, int16_t oc) {
 void genmoves() {
     if (bbon) {
         bbgenmoves();
+        return;
+    }
+    if (lbon) {
+        lbgenmoves();
         return;
     }
     nmoves = 0;
@@ -105,7 +110,7 @@ void picknextmove() {
     t = mvy[c]; mvy[c] = mvy[best]; mvy[best] = t;
     t = mveval[c]; mveval[c] = mveval[best]; mveval[best] = t;
     t = mvflip[c]; mvflip[c] = mvflip[best]; mvflip[best] = t;
-    if (bbon) {
+    if (bbon || lbon) {
         const int base = static_cast<int>(mvx - xmvx);
         t = xmvraw[base + c]; xmvraw[base + c] = xmvraw[base + best]; xmvraw[base + best] = t;
         const uint64_t m = xmvmask[base + c];

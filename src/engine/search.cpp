@@ -4,6 +4,7 @@
 
 #include "engine/bitboard.h"
 #include "engine/endgame.h"
+#include "engine/linebits.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/timing.h"
@@ -61,6 +62,10 @@ void savenode() {
         bbsave[cply][1] = bbblack;
         return;
     }
+    if (lbon) {
+        lbsavenode(cply);
+        return;
+    }
     saveboard();
     if (oddbits && oddbits2) saveboard();
 }
@@ -69,6 +74,10 @@ void restorenode() {
     if (bbon) {
         bbwhite = bbsave[cply][0];
         bbblack = bbsave[cply][1];
+        return;
+    }
+    if (lbon) {
+        lbrestorenode(cply);
         return;
     }
     restoreboard();
@@ -88,9 +97,10 @@ static void newbestline(int p, int code) {
 
 void compmove() {
     // A search from the root runs on the bitboards where the board suits them.
-    if (cply == 1 && !bbon && bbenter()) {
+    if (cply == 1 && !bbon && !lbon && (bbenter() || lbenter())) {
         compmove();
         bbleave();
+        lbleave();
         return;
     }
     ++nodecount;
@@ -200,6 +210,12 @@ void scanmoves() {
             opcolor = static_cast<int16_t>(3 - ccolor);
             islegal = 1;
             bbplay((cypos - 1) * 8 + cxpos - 1, xmvmask[k], ccolor);
+        } else if (lbon) {
+            const int k = static_cast<int>(mvx - xmvx) + cmove;
+            ceval = xmvraw[k];
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = 1;
+            lbplayrun(cxpos, cypos, ccolor, xmvmask[k]);
         } else {
             fevalpos();
             board[tpos] = ccolor;
