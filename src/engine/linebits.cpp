@@ -107,8 +107,11 @@ int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
 void lbplayrun(int x, int y, int c, uint64_t dirs) {
     static const int dx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
     static const int dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    for (int d = 0; d < 8; ++d, dirs >>= 5) {
-        const int k = static_cast<int>(dirs & 31);
+    // only the directions that capture: most moves capture in one or two
+    while (dirs) {
+        const int d = __builtin_ctzll(dirs) / 5;
+        const int k = static_cast<int>(dirs >> (5 * d) & 31);
+        dirs &= ~(31ull << (5 * d));
         for (int j = 1; j <= k; ++j) setsquare(x + j * dx[d], y + j * dy[d], c);
     }
     setsquare(x, y, c);
@@ -122,14 +125,23 @@ void lbplay(int x, int y, int c) {
     lbplayrun(x, y, c, dirs);
 }
 
+// Plain loops: the copies are short, a library call would cost more.
 void lbsavenode(int p) {
-    std::memcpy(lbsave[p][0], lbw[0], sizeof(uint32_t) * nlines);
-    std::memcpy(lbsave[p][1], lbw[1], sizeof(uint32_t) * nlines);
+    uint32_t* w = lbsave[p][0];
+    uint32_t* b = lbsave[p][1];
+    for (int i = 0; i < nlines; ++i) {
+        w[i] = lbw[0][i];
+        b[i] = lbw[1][i];
+    }
 }
 
 void lbrestorenode(int p) {
-    std::memcpy(lbw[0], lbsave[p][0], sizeof(uint32_t) * nlines);
-    std::memcpy(lbw[1], lbsave[p][1], sizeof(uint32_t) * nlines);
+    const uint32_t* w = lbsave[p][0];
+    const uint32_t* b = lbsave[p][1];
+    for (int i = 0; i < nlines; ++i) {
+        lbw[0][i] = w[i];
+        lbw[1][i] = b[i];
+    }
 }
 
 bool lbenter() {
