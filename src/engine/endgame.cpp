@@ -2,6 +2,7 @@
 
 #include "engine/bitboard.h"
 #include "engine/linebits.h"
+#include "engine/widebits.h"
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "game/panel.h"
@@ -17,9 +18,12 @@ void fastsearch() {
     // Move the squares that are no longer empty behind the list's end; the
     // new order stays for the rest of the search.
     const uint64_t empty = bbon ? bbempty() : 0;
+    const wide wempty = wbon ? wbempty() : 0;
     for (csqr = nsqrs; csqr >= 1; --csqr) {
-        if (bbon ? !(empty >> bbposbit[csqr] & 1)
-                 : lbon ? !lbempty(sqrx[csqr], sqry[csqr]) : board[sqrpos[csqr]] != 0) {
+        if (bbon   ? !(empty >> bbposbit[csqr] & 1)
+            : wbon ? !(wempty >> wbposbit[csqr] & 1)
+            : lbon ? !lbempty(sqrx[csqr], sqry[csqr])
+                   : board[sqrpos[csqr]] != 0) {
             const int a = csqr, b = nsqrs;
             int16_t t;
             t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
@@ -27,6 +31,7 @@ void fastsearch() {
             t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
             if (bbon) bbswapped(a, b);
             if (lbon) lbswapped(a, b);
+            if (wbon) wbswapped(a, b);
             --nsqrs;
         }
     }
@@ -67,6 +72,19 @@ void fcompmove() {
             nflip = static_cast<int16_t>(bbcount(f));
             if (!f) continue;
             bbplay(s, f, ccolor);
+        } else if (wbon) {
+            const int s = wbposbit[cmove];
+            if (!(wbempty() >> s & 1)) continue;
+            cxpos = sqrx[cmove];
+            cypos = sqry[cmove];
+            execmove = 1;
+            const wide f = wbflips(s, ccolor == 1 ? wbwhite : wbblack, ccolor == 1 ? wbblack : wbwhite);
+            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = f != 0;
+            nflip = static_cast<int16_t>(wbcount(f));
+            if (!f) continue;
+            wbplay(s, f, ccolor);
         } else if (lbon) {
             if (!lbempty(sqrx[cmove], sqry[cmove])) continue;
             cxpos = sqrx[cmove];
@@ -171,6 +189,9 @@ void lastmove() {
     if (bbon) {
         const uint64_t empty = bbempty();
         while (i <= nsqrs && !(empty >> bbposbit[i] & 1)) ++i;
+    } else if (wbon) {
+        const wide empty = wbempty();
+        while (i <= nsqrs && !(empty >> wbposbit[i] & 1)) ++i;
     } else if (lbon) {
         while (i <= nsqrs && !lbempty(sqrx[i], sqry[i])) ++i;
     } else {
@@ -193,6 +214,13 @@ void lastmove() {
         opcolor = static_cast<int16_t>(3 - ccolor);
         islegal = f != 0;
         nflip = static_cast<int16_t>(bbcount(f));
+    } else if (wbon) {
+        const wide f =
+            wbflips(wbposbit[i], ccolor == 1 ? wbwhite : wbblack, ccolor == 1 ? wbblack : wbwhite);
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        opcolor = static_cast<int16_t>(3 - ccolor);
+        islegal = f != 0;
+        nflip = static_cast<int16_t>(wbcount(f));
     } else if (lbon) {
         int sum;
         const int f = lbtest(cxpos, cypos, ccolor, sum);

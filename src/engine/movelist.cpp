@@ -6,6 +6,7 @@
 
 #include "engine/bitboard.h"
 #include "engine/linebits.h"
+#include "engine/widebits.h"
 #include "game/panel.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -45,6 +46,10 @@ void genmoves() {
     }
     if (lbon) {
         lbgenmoves();
+        return;
+    }
+    if (wbon) {
+        wbgenmoves();
         return;
     }
     nmoves = 0;
@@ -110,8 +115,13 @@ void picknextmove() {
     t = mvy[c]; mvy[c] = mvy[best]; mvy[best] = t;
     t = mveval[c]; mveval[c] = mveval[best]; mveval[best] = t;
     t = mvflip[c]; mvflip[c] = mvflip[best]; mvflip[best] = t;
-    if (bbon || lbon) {
+    if (bbon || lbon || wbon) {
         const int base = static_cast<int>(mvx - xmvx);
+        if (wbon) {
+            const wide w = xmvwide[base + c];
+            xmvwide[base + c] = xmvwide[base + best];
+            xmvwide[base + best] = w;
+        }
         t = xmvraw[base + c]; xmvraw[base + c] = xmvraw[base + best]; xmvraw[base + best] = t;
         const uint64_t m = xmvmask[base + c];
         xmvmask[base + c] = xmvmask[base + best];

@@ -5,6 +5,7 @@
 #include "engine/bitboard.h"
 #include "engine/endgame.h"
 #include "engine/linebits.h"
+#include "engine/widebits.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/timing.h"
@@ -62,6 +63,11 @@ void savenode() {
         bbsave[cply][1] = bbblack;
         return;
     }
+    if (wbon) {
+        wbsave[cply][0] = wbwhite;
+        wbsave[cply][1] = wbblack;
+        return;
+    }
     if (lbon) {
         lbsavenode(cply);
         return;
@@ -74,6 +80,11 @@ void restorenode() {
     if (bbon) {
         bbwhite = bbsave[cply][0];
         bbblack = bbsave[cply][1];
+        return;
+    }
+    if (wbon) {
+        wbwhite = wbsave[cply][0];
+        wbblack = wbsave[cply][1];
         return;
     }
     if (lbon) {
@@ -97,9 +108,10 @@ static void newbestline(int p, int code) {
 
 void compmove() {
     // A search from the root runs on the bitboards where the board suits them.
-    if (cply == 1 && !bbon && !lbon && (bbenter() || lbenter())) {
+    if (cply == 1 && !bbon && !wbon && !lbon && (bbenter() || wbenter() || lbenter())) {
         compmove();
         bbleave();
+        wbleave();
         lbleave();
         return;
     }
@@ -210,6 +222,12 @@ void scanmoves() {
             opcolor = static_cast<int16_t>(3 - ccolor);
             islegal = 1;
             bbplay((cypos - 1) * 8 + cxpos - 1, xmvmask[k], ccolor);
+        } else if (wbon) {
+            const int k = static_cast<int>(mvx - xmvx) + cmove;
+            ceval = xmvraw[k];
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = 1;
+            wbplay((cypos - 1) * boardx + cxpos - 1, xmvwide[k], ccolor);
         } else if (lbon) {
             const int k = static_cast<int>(mvx - xmvx) + cmove;
             ceval = xmvraw[k];
