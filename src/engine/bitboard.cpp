@@ -8,6 +8,7 @@
 
 namespace kx {
 
+bool bbfast = true;
 bool bbon = false;
 uint64_t bbwhite, bbblack, bbopen, bblist;
 uint8_t bbrank[64];

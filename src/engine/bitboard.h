@@ -9,6 +9,7 @@
 
 namespace kx {
 
+extern bool bbfast;                 // searches may run on the faster boards (off: the plain board)
 extern bool bbon;                   // the search runs on the bitboards
 extern uint64_t bbwhite, bbblack;   // board codes 1 and 2
 extern uint64_t bbopen;             // squares empty at the root: with the pieces taken out, the empty squares

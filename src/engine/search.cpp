@@ -108,7 +108,7 @@ static void newbestline(int p, int code) {
 
 void compmove() {
     // A search from the root runs on the bitboards where the board suits them.
-    if (cply == 1 && !bbon && !wbon && !lbon && (bbenter() || wbenter() || lbenter())) {
+    if (cply == 1 && bbfast && !bbon && !wbon && !lbon && (bbenter() || wbenter() || lbenter())) {
         compmove();
         bbleave();
         wbleave();
