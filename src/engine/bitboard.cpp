@@ -13,6 +13,7 @@ bool bbon = false;
 uint64_t bbwhite, bbblack, bbopen, bblist;
 uint8_t bbrank[64];
 uint8_t bbposbit[65];
+bool bbsorted;
 uint64_t bbsave[kPlyTables][2];
 uint64_t bblegal[kPlyTables];
 uint64_t xmvmask[kListSize];
@@ -165,6 +166,9 @@ bool bbenter() {
             }
             while (k < 7) bbpre[s][d][++k] = static_cast<int16_t>(sum);
         }
+    bbsorted = true;
+    for (int i = 2; i <= nsqrs; ++i)
+        if (bbposbit[i] < bbposbit[i - 1]) bbsorted = false;
     bbwhite = w;
     bbblack = b;
     bbopen = open;
@@ -192,12 +196,13 @@ void bbgenmoves() {
     uint64_t flips[64];
     int sums[64], counts[64];
     uint64_t ranks = 0;   // bit r - 1 for list position r
+    const bool sorted = bbsorted;   // then the bits themselves are in list order
     for (uint64_t m = legal; m; m &= m - 1) {
         const int s = ctz(m);
         flips[s] = 0;
         sums[s] = 0;
         counts[s] = 0;
-        ranks |= 1ull << (bbrank[s] - 1);
+        if (!sorted) ranks |= 1ull << (bbrank[s] - 1);
     }
     // steps from s to the own piece j that closes the line: along a row the
     // columns differ by it, along the other lines the rows
@@ -224,16 +229,15 @@ void bbgenmoves() {
         }
     const int base = static_cast<int>(mvx - xmvx);
     int k = 0;
-    while (ranks) {
-        const int r = ctz(ranks) + 1;
-        ranks &= ranks - 1;
-        const int s = bbposbit[r];
+    for (uint64_t order = sorted ? legal : ranks; order; order &= order - 1) {
+        const int b = ctz(order);
+        const int s = sorted ? b : bbposbit[b + 1];
         const uint64_t f = flips[s];
         int ev = bbval[s] + 2 * sums[s];
         if (cc == 2) ev = -ev;
         ++k;
-        mvx[k] = sqrx[r];
-        mvy[k] = sqry[r];
+        mvx[k] = static_cast<int16_t>((s & 7) + 1);
+        mvy[k] = static_cast<int16_t>((s >> 3) + 1);
         mveval[k] = static_cast<int16_t>(ev);
         mvflip[k] = static_cast<int16_t>(counts[s]);
         xmvmask[base + k] = f;

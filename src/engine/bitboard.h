@@ -16,6 +16,7 @@ extern uint64_t bbopen;             // squares empty at the root: with the piece
 extern uint64_t bblist;             // squares of the square list, positions 1 to nsqrs
 extern uint8_t bbrank[64];          // list position of each square (0: not in the list)
 extern uint8_t bbposbit[65];        // bit of the square at each list position
+extern bool bbsorted;               // the list holds its squares in the order of their bits
 extern uint64_t bbsave[kPlyTables][2];   // a node's bitboards, as the board stack holds its board
 extern uint64_t bblegal[kPlyTables];     // the squares of the node's move list
 
@@ -53,6 +54,7 @@ inline void bbplay(int s, uint64_t f, int c) {
 
 // The list entries at positions a and b have just been exchanged.
 inline void bbswapped(int a, int b) {
+    bbsorted = false;
     const uint8_t t = bbposbit[a];
     bbposbit[a] = bbposbit[b];
     bbposbit[b] = t;

@@ -18,6 +18,7 @@
 #include "eval/values.h"
 #include "game/panel.h"
 #include "game/start.h"
+#include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
@@ -122,8 +123,11 @@ TEST(FastBoard, MoveListsAndMovesMatchThePlainBoard) {
         const int size = 4 + round % 16, shape = (round / 16) % 16;
         startboard(size, shape);
         randomplay(rng, static_cast<int>(rng() % (size * size)));
+        // a shuffled square list on every other round
+        randflag = static_cast<int16_t>(round % 2);
         for (int side = 1; side <= 2; ++side) {
             ccolor = static_cast<int16_t>(side);
+            pc::seedrandom(static_cast<uint32_t>(round));
             rootstate();
             ASSERT_TRUE(enterfast()) << size << " shape " << shape;
             genmoves();
@@ -149,6 +153,7 @@ TEST(FastBoard, MoveListsAndMovesMatchThePlainBoard) {
             for (int i = 1; i <= n; ++i) {
                 std::memcpy(board, saved, sizeof saved);
                 ccolor = static_cast<int16_t>(side);
+                pc::seedrandom(static_cast<uint32_t>(round));
                 rootstate();
                 ASSERT_TRUE(enterfast());
                 const int x = fx[i - 1], y = fy[i - 1];
@@ -176,6 +181,7 @@ TEST(FastBoard, MoveListsAndMovesMatchThePlainBoard) {
             std::memcpy(board, saved, sizeof saved);
         }
     }
+    randflag = 0;
     EXPECT_GT(lists, 900);
     EXPECT_GT(played, 5000);
 }
@@ -185,7 +191,6 @@ TEST(FastBoard, MoveListsAndMovesMatchThePlainBoard) {
 // line, board and square-list order afterwards.
 TEST(FastBoard, SearchesMatchThePlainBoard) {
     std::mt19937 rng(77);
-    randflag = 0;
     timepermove = 0;
     bestflag = 15;
     const int16_t keep[6] = {killerflag, trimflag, shortflag, fastend, oddbits2, losemode};
@@ -203,6 +208,8 @@ TEST(FastBoard, SearchesMatchThePlainBoard) {
         oddbits2 = static_cast<int16_t>(round % 4 == 0);
         losemode = static_cast<int16_t>(round % 6 == 5);
         iqcutoff = static_cast<int16_t>(size <= 8 ? 45 : 25);
+        // a shuffled square list and the random root term on every other round
+        randflag = static_cast<int16_t>(round % 2);
         int16_t start[kBoardCells];
         std::memcpy(start, board, sizeof start);
         const int16_t side = ccolor;
@@ -215,6 +222,7 @@ TEST(FastBoard, SearchesMatchThePlainBoard) {
             std::memcpy(board, start, sizeof start);
             ccolor = side;
             bbfast = fast == 1;
+            pc::seedrandom(static_cast<uint32_t>(round));
             rootstate();
             nodecount = 0;
             compmove();
@@ -248,6 +256,7 @@ TEST(FastBoard, SearchesMatchThePlainBoard) {
     oddbits2 = keep[4];
     losemode = keep[5];
     bestflag = 0;
+    randflag = 0;
 }
 
 }  // namespace
