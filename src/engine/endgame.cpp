@@ -90,14 +90,14 @@ void fcompmove() {
             cxpos = sqrx[cmove];
             cypos = sqry[cmove];
             execmove = 1;
-            int sum;
-            const int f = lbtest(cxpos, cypos, ccolor, sum);
+            uint64_t dirs;
+            const int f = lbtestdirs(cxpos, cypos, ccolor, dirs);
             tpos = static_cast<int16_t>(cypos * bmult + cxpos);
             opcolor = static_cast<int16_t>(3 - ccolor);
             islegal = f != 0;
             nflip = static_cast<int16_t>(f);
             if (!f) continue;
-            lbplay(cxpos, cypos, ccolor);
+            lbplayrun(cxpos, cypos, ccolor, dirs);
         } else {
             if (board[sqrpos[cmove]] != 0) continue;
             cxpos = sqrx[cmove];

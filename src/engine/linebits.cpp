@@ -14,7 +14,6 @@ namespace kx {
 bool lbon = false;
 uint32_t lbw[2][kLines];
 uint32_t lbopen[20];
-uint32_t lbsave[kPlyTables][2][kLines];
 
 namespace {
 
@@ -104,44 +103,77 @@ inline void setsquare(int x, int y, int c) {
 
 int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
 
-void lbplayrun(int x, int y, int c, uint64_t dirs) {
-    static const int dx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
-    static const int dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    // only the directions that capture: most moves capture in one or two
+namespace {
+
+// The last move made at each ply, which is all a restore has to take back.
+struct LbMove {
+    bool made;
+    int8_t x, y, c;
+    uint64_t dirs;
+};
+LbMove lbmoves[kPlyTables];
+
+const int kdx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
+const int kdy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+
+// Square (x, y) empty again in its four lines.
+inline void clearsquare(int x, int y) {
+    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    const uint32_t bx = ~(1u << x), by = ~(1u << y);
+    lbw[0][r] &= bx;
+    lbw[1][r] &= bx;
+    lbw[0][cl] &= by;
+    lbw[1][cl] &= by;
+    lbw[0][d] &= by;
+    lbw[1][d] &= by;
+    lbw[0][a] &= by;
+    lbw[1][a] &= by;
+}
+
+// The runs of a move: each square set to c (only the directions that
+// capture; most moves capture in one or two).
+inline void runs(int x, int y, int c, uint64_t dirs) {
     while (dirs) {
         const int d = __builtin_ctzll(dirs) / 5;
         const int k = static_cast<int>(dirs >> (5 * d) & 31);
         dirs &= ~(31ull << (5 * d));
-        for (int j = 1; j <= k; ++j) setsquare(x + j * dx[d], y + j * dy[d], c);
+        for (int j = 1; j <= k; ++j) setsquare(x + j * kdx[d], y + j * kdy[d], c);
     }
+}
+
+}  // namespace
+
+void lbplayrun(int x, int y, int c, uint64_t dirs) {
+    runs(x, y, c, dirs);
     setsquare(x, y, c);
+    lbmoves[cply] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs};
+}
+
+int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
+    int k[8], sum;
+    const int n = scan(x, y, c, sum, k);
+    dirs = 0;
+    for (int d = 0; d < 8; ++d) dirs |= static_cast<uint64_t>(k[d]) << (5 * d);
+    return n;
 }
 
 void lbplay(int x, int y, int c) {
-    int k[8], sum;
-    scan(x, y, c, sum, k);
-    uint64_t dirs = 0;
-    for (int d = 0; d < 8; ++d) dirs |= static_cast<uint64_t>(k[d]) << (5 * d);
+    uint64_t dirs;
+    lbtestdirs(x, y, c, dirs);
     lbplayrun(x, y, c, dirs);
 }
 
-// Plain loops: the copies are short, a library call would cost more.
-void lbsavenode(int p) {
-    uint32_t* w = lbsave[p][0];
-    uint32_t* b = lbsave[p][1];
-    for (int i = 0; i < nlines; ++i) {
-        w[i] = lbw[0][i];
-        b[i] = lbw[1][i];
-    }
-}
+// A node's position is the one it was entered with until it makes a move:
+// the restore takes that move back (the captured pieces to the other colour,
+// the square emptied), which costs less than copying every line.
+void lbsavenode(int p) { lbmoves[p].made = false; }
 
 void lbrestorenode(int p) {
-    const uint32_t* w = lbsave[p][0];
-    const uint32_t* b = lbsave[p][1];
-    for (int i = 0; i < nlines; ++i) {
-        lbw[0][i] = w[i];
-        lbw[1][i] = b[i];
-    }
+    LbMove& m = lbmoves[p];
+    if (!m.made) return;
+    runs(m.x, m.y, 3 - m.c, m.dirs);
+    clearsquare(m.x, m.y);
+    m.made = false;
 }
 
 bool lbenter() {

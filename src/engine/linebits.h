@@ -15,7 +15,6 @@ constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the 
 extern bool lbon;                          // the search runs on the line words
 extern uint32_t lbw[2][kLines];            // [0] white (code 1), [1] black (code 2)
 extern uint32_t lbopen[20];                // per row, bit x: squares empty at the root
-extern uint32_t lbsave[kPlyTables][2][kLines];   // a node's words, as the board stack holds its board
 
 bool lbenter();   // set up at the root; false when the position does not suit
 void lbleave();
@@ -25,7 +24,10 @@ void lbplay(int x, int y, int c);           // the move of c at (x, y), which mu
 // E, W, S, N, SE, NW, SW, NE) in the entry's flip mask.
 void lbplayrun(int x, int y, int c, uint64_t dirs);
 int lbtest(int x, int y, int c, int& sum);  // pieces c captures at (x, y), and their table values
+int lbtestdirs(int x, int y, int c, uint64_t& dirs);   // the same with the counts by direction
 void lbswapped(int a, int b);              // list positions a and b were exchanged
+// The save and restore of a node at ply p, as the board stack keeps a
+// node's board: a move made at ply p is taken back by the restore.
 void lbsavenode(int p);
 void lbrestorenode(int p);
 
