@@ -1079,6 +1079,10 @@ def selftest(quiet=False):
     return 1 if bad else 0
 
 
+SWITCHES = ("killerflag", "trimflag", "shortflag", "mobflag", "fastend", "oddbits", "oddbits2",
+            "losemode")
+
+
 def main(argv):
     global iqcutoff, plylimit
     iq = 50
@@ -1092,10 +1096,19 @@ def main(argv):
                 return 2
             iq = int(argv[i + 1])
             i += 1
+        elif a == "--set":
+            # a search switch, as kestrix --bench --set takes it
+            name, _, value = (argv[i + 1] if i + 1 < len(argv) else "").partition("=")
+            if name not in SWITCHES or value not in ("0", "1"):
+                print("oracle: --set takes NAME=0|1, NAME one of %s" % " ".join(SWITCHES),
+                      file=sys.stderr)
+                return 2
+            globals()[name] = int(value)
+            i += 1
         elif a == "--selftest":
             return selftest()
         elif len(a) > 1 and a[0] == "-":
-            print("usage: oracle.py [--iq N] [FILE ...]", file=sys.stderr)
+            print("usage: oracle.py [--iq N] [--set NAME=0|1 ...] [FILE ...]", file=sys.stderr)
             return 2
         else:
             files.append(a)

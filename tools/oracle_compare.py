@@ -4,7 +4,7 @@ every line on which they disagree (move, value, maxply or node count).
 
     python3 tools/oracle_compare.py [--kestrix PATH] [--count N] [--seed S]
         [--iqs 0,10,30,50] [--high 70,85,100] [--high-size 8]
-        [--max-nodes N] [--jobs J] [--out DIR] [--keep]
+        [--max-nodes N] [--jobs J] [--out DIR] [--keep] [--set NAME=0|1 ...]
 
 The game files are random legal games from a seeded generator, stopped at
 random lengths, on every size from 4 to 19 and every corner shape; some hold
@@ -32,6 +32,7 @@ sys.dont_write_bytecode = True    # nothing written into the source tree
 import oracle as O  # noqa: E402  (the oracle's rules drive the generator)
 
 ORACLE = os.path.join(HERE, "oracle.py")
+SETS = []    # search switches for both programs: --set NAME=0|1 each
 
 
 # ---------------------------------------------------------------- generator
@@ -245,8 +246,8 @@ def compare(kestrix, oracle, files, iq, jobs, timeout):
     diffs, notes = [], []
 
     def one(part):
-        ours, _ = run([kestrix, "--bench", "--iq", str(iq)] + part, timeout)
-        theirs, err = run([sys.executable, oracle, "--iq", str(iq)] + part, timeout)
+        ours, _ = run([kestrix, "--bench", "--iq", str(iq)] + SETS + part, timeout)
+        theirs, err = run([sys.executable, oracle, "--iq", str(iq)] + SETS + part, timeout)
         return part, ours, theirs, err
 
     with ThreadPoolExecutor(max_workers=jobs) as pool:
@@ -284,7 +285,11 @@ def main(argv):
     ap.add_argument("--kinds", default=",".join(sorted(set(KINDS))),
                     help="kinds of game file to make (default: all)")
     ap.add_argument("--builtin", action="store_true", help="also compare the built-in positions")
+    ap.add_argument("--set", action="append", default=[], metavar="NAME=0|1",
+                    help="a search switch for both programs (repeatable)")
     a = ap.parse_args(argv)
+    for s in a.set:
+        SETS.extend(["--set", s])
 
     folder = a.out or tempfile.mkdtemp(prefix="oracle-")
     games = os.path.join(folder, "games")
@@ -307,14 +312,14 @@ def main(argv):
     try:
         if a.builtin:
             for iq in sorted({q for q, _ in plan}):
-                ours, _ = run([a.kestrix, "--bench", "--iq", str(iq)], a.timeout)
-                theirs, _ = run([sys.executable, a.oracle, "--iq", str(iq)], a.timeout)
+                ours, _ = run([a.kestrix, "--bench", "--iq", str(iq)] + SETS, a.timeout)
+                theirs, _ = run([sys.executable, a.oracle, "--iq", str(iq)] + SETS, a.timeout)
                 for x, y in zip(ours, theirs):
                     if key(x) != key(y):
                         alldiffs.append((iq, "(built-in)", key(x), key(y)))
         for iq, group in plan:
             # the oracle is slow: leave out what takes kestrix too many nodes
-            ours, _ = run([a.kestrix, "--bench", "--iq", str(iq)] + group, a.timeout)
+            ours, _ = run([a.kestrix, "--bench", "--iq", str(iq)] + SETS + group, a.timeout)
             keep = [f for f, ln in zip(group, ours) if nodes(ln) <= a.max_nodes]
             diffs, notes = compare(a.kestrix, a.oracle, keep, iq, a.jobs, a.timeout)
             print("iq %d: %d files, %d left out (over %d nodes), %d differ"

@@ -1,5 +1,8 @@
 #include "engine/endgame.h"
 
+#include "engine/bitboard.h"
+#include "engine/linebits.h"
+#include "engine/widebits.h"
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "rules/board.h"
@@ -14,13 +17,21 @@ void fastsearch() {
     oldsqrs = nsqrs;
     // Move the squares that are no longer empty behind the list's end; the
     // new order stays for the rest of the search.
+    const uint64_t empty = bbon ? bbempty() : 0;
+    const wide wempty = wbon ? wbempty() : 0;
     for (csqr = nsqrs; csqr >= 1; --csqr) {
-        if (board[sqrpos[csqr]] != 0) {
+        if (bbon   ? !(empty >> bbposbit[csqr] & 1)
+            : wbon ? !(wempty >> wbposbit[csqr] & 1)
+            : lbon ? !lbempty(sqrx[csqr], sqry[csqr])
+                   : board[sqrpos[csqr]] != 0) {
             const int a = csqr, b = nsqrs;
             int16_t t;
             t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
             t = sqrx[a]; sqrx[a] = sqrx[b]; sqrx[b] = t;
             t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
+            if (bbon) bbswapped(a, b);
+            if (lbon) lbswapped(a, b);
+            if (wbon) wbswapped(a, b);
             --nsqrs;
         }
     }
@@ -48,13 +59,54 @@ void fcompmove() {
     tbestymove[p] = 0;
     nmoves = 0;
     for (cmove = 1; cmove <= nsqrs; ++cmove) {
-        if (board[sqrpos[cmove]] != 0) continue;
-        cxpos = sqrx[cmove];
-        cypos = sqry[cmove];
-        execmove = 1;
-        qevalpos();
-        if (!islegal) continue;
-        board[tpos] = ccolor;
+        if (bbon) {
+            const int s = bbposbit[cmove];
+            if (!(bbempty() >> s & 1)) continue;
+            cxpos = sqrx[cmove];
+            cypos = sqry[cmove];
+            execmove = 1;
+            const uint64_t f = bbflips(s, ccolor == 1 ? bbwhite : bbblack, ccolor == 1 ? bbblack : bbwhite);
+            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = f != 0;
+            nflip = static_cast<int16_t>(bbcount(f));
+            if (!f) continue;
+            bbplay(s, f, ccolor);
+        } else if (wbon) {
+            const int s = wbposbit[cmove];
+            if (!(wbempty() >> s & 1)) continue;
+            cxpos = sqrx[cmove];
+            cypos = sqry[cmove];
+            execmove = 1;
+            const wide f = wbflips(s, ccolor == 1 ? wbwhite : wbblack, ccolor == 1 ? wbblack : wbwhite);
+            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = f != 0;
+            nflip = static_cast<int16_t>(wbcount(f));
+            if (!f) continue;
+            wbplay(s, f, ccolor);
+        } else if (lbon) {
+            if (!lbempty(sqrx[cmove], sqry[cmove])) continue;
+            cxpos = sqrx[cmove];
+            cypos = sqry[cmove];
+            execmove = 1;
+            uint64_t dirs;
+            const int f = lbtestdirs(cxpos, cypos, ccolor, dirs);
+            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = f != 0;
+            nflip = static_cast<int16_t>(f);
+            if (!f) continue;
+            lbplayrun(cxpos, cypos, ccolor, dirs);
+        } else {
+            if (board[sqrpos[cmove]] != 0) continue;
+            cxpos = sqrx[cmove];
+            cypos = sqry[cmove];
+            execmove = 1;
+            qevalpos();
+            if (!islegal) continue;
+            board[tpos] = ccolor;
+        }
         ++nmoves;
         if (ccolor == 1) {
             cwhite = static_cast<int16_t>(cwhite + nflip + 1);
@@ -114,7 +166,12 @@ void fuptree() {
     fcompmove();
     --cply;
     mvstack -= endbrd;
-    restorenode();
+    if (bbon) {
+        bbwhite = bbsave[cply][0];
+        bbblack = bbsave[cply][1];
+    } else {
+        restorenode();
+    }
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];
@@ -129,7 +186,17 @@ void fuptree() {
 // The node has just moved and one empty square is left for the opponent.
 void lastmove() {
     int i = 1;
-    while (i <= nsqrs && board[sqrpos[i]] != 0) ++i;
+    if (bbon) {
+        const uint64_t empty = bbempty();
+        while (i <= nsqrs && !(empty >> bbposbit[i] & 1)) ++i;
+    } else if (wbon) {
+        const wide empty = wbempty();
+        while (i <= nsqrs && !(empty >> wbposbit[i] & 1)) ++i;
+    } else if (lbon) {
+        while (i <= nsqrs && !lbempty(sqrx[i], sqry[i])) ++i;
+    } else {
+        while (i <= nsqrs && board[sqrpos[i]] != 0) ++i;
+    }
     // An edited board can make the count of empty squares disagree with the
     // board; then there is no last square to take here.
     if (i > nsqrs) {
@@ -140,7 +207,30 @@ void lastmove() {
     cxpos = sqrx[i];
     cypos = sqry[i];
     execmove = 0;
-    qevalpos();
+    if (bbon) {
+        const uint64_t f =
+            bbflips(bbposbit[i], ccolor == 1 ? bbwhite : bbblack, ccolor == 1 ? bbblack : bbwhite);
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        opcolor = static_cast<int16_t>(3 - ccolor);
+        islegal = f != 0;
+        nflip = static_cast<int16_t>(bbcount(f));
+    } else if (wbon) {
+        const wide f =
+            wbflips(wbposbit[i], ccolor == 1 ? wbwhite : wbblack, ccolor == 1 ? wbblack : wbwhite);
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        opcolor = static_cast<int16_t>(3 - ccolor);
+        islegal = f != 0;
+        nflip = static_cast<int16_t>(wbcount(f));
+    } else if (lbon) {
+        int sum;
+        const int f = lbtest(cxpos, cypos, ccolor, sum);
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        opcolor = static_cast<int16_t>(3 - ccolor);
+        islegal = f != 0;
+        nflip = static_cast<int16_t>(f);
+    } else {
+        qevalpos();
+    }
     cxpos = sx;
     cypos = sy;
     if (islegal) {

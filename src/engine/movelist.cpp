@@ -4,6 +4,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/bitboard.h"
+#include "engine/linebits.h"
+#include "engine/widebits.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "state/shared.h"
@@ -37,6 +40,18 @@ inline bool touches(const int16_t* b, int bm, int16_t oc) {
 }  // namespace
 
 void genmoves() {
+    if (bbon) {
+        bbgenmoves();
+        return;
+    }
+    if (lbon) {
+        lbgenmoves();
+        return;
+    }
+    if (wbon) {
+        wbgenmoves();
+        return;
+    }
     nmoves = 0;
     execmove = 0;
     const int16_t n = nsqrs;
@@ -100,9 +115,25 @@ void picknextmove() {
     t = mvy[c]; mvy[c] = mvy[best]; mvy[best] = t;
     t = mveval[c]; mveval[c] = mveval[best]; mveval[best] = t;
     t = mvflip[c]; mvflip[c] = mvflip[best]; mvflip[best] = t;
+    if (bbon || lbon || wbon) {
+        const int base = static_cast<int>(mvx - xmvx);
+        if (wbon) {
+            const wide w = xmvwide[base + c];
+            xmvwide[base + c] = xmvwide[base + best];
+            xmvwide[base + best] = w;
+        }
+        t = xmvraw[base + c]; xmvraw[base + c] = xmvraw[base + best]; xmvraw[base + best] = t;
+        const uint64_t m = xmvmask[base + c];
+        xmvmask[base + c] = xmvmask[base + best];
+        xmvmask[base + best] = m;
+    }
 }
 
 void setkiller() {
+    // Most killers are not among the node's moves: one bit says so.
+    if (bbon && (killerx < 1 || killerx > 8 || killery < 1 || killery > 8 ||
+                 !(bblegal[cply] >> ((killery - 1) * 8 + killerx - 1) & 1)))
+        return;
     for (int i = 1; i <= nmoves; ++i) {
         if (mvx[i] == killerx && mvy[i] == killery) {
             if (ccolor == 2)

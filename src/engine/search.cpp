@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "engine/bitboard.h"
 #include "engine/endgame.h"
+#include "engine/linebits.h"
+#include "engine/widebits.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/timing.h"
@@ -55,11 +58,39 @@ static inline void restoreboard() {
 }
 
 void savenode() {
+    if (bbon) {
+        bbsave[cply][0] = bbwhite;
+        bbsave[cply][1] = bbblack;
+        return;
+    }
+    if (wbon) {
+        wbsave[cply][0] = wbwhite;
+        wbsave[cply][1] = wbblack;
+        return;
+    }
+    if (lbon) {
+        lbsavenode(cply);
+        return;
+    }
     saveboard();
     if (oddbits && oddbits2) saveboard();
 }
 
 void restorenode() {
+    if (bbon) {
+        bbwhite = bbsave[cply][0];
+        bbblack = bbsave[cply][1];
+        return;
+    }
+    if (wbon) {
+        wbwhite = wbsave[cply][0];
+        wbblack = wbsave[cply][1];
+        return;
+    }
+    if (lbon) {
+        lbrestorenode(cply);
+        return;
+    }
     restoreboard();
     if (oddbits && oddbits2) restoreboard();
 }
@@ -76,6 +107,14 @@ static void newbestline(int p, int code) {
 }
 
 void compmove() {
+    // A search from the root runs on the bitboards where the board suits them.
+    if (cply == 1 && bbfast && !bbon && !wbon && !lbon && (bbenter() || wbenter() || lbenter())) {
+        compmove();
+        bbleave();
+        wbleave();
+        lbleave();
+        return;
+    }
     ++nodecount;
     if (cply <= bestflag) bestline[cply][cply] = 0;
     cempty = static_cast<int16_t>(nempty - cwhite - cblack);
@@ -176,12 +215,33 @@ void scanmoves() {
         if (p == 1) premove();
         execmove = 1;
         tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        fevalpos();
-        board[tpos] = ccolor;
+        if (bbon) {
+            // the flips and the score found by genmoves on this same position
+            const int k = static_cast<int>(mvx - xmvx) + cmove;
+            ceval = xmvraw[k];
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = 1;
+            bbplay((cypos - 1) * 8 + cxpos - 1, xmvmask[k], ccolor);
+        } else if (wbon) {
+            const int k = static_cast<int>(mvx - xmvx) + cmove;
+            ceval = xmvraw[k];
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = 1;
+            wbplay((cypos - 1) * boardx + cxpos - 1, xmvwide[k], ccolor);
+        } else if (lbon) {
+            const int k = static_cast<int>(mvx - xmvx) + cmove;
+            ceval = xmvraw[k];
+            opcolor = static_cast<int16_t>(3 - ccolor);
+            islegal = 1;
+            lbplayrun(cxpos, cypos, ccolor, xmvmask[k]);
+        } else {
+            fevalpos();
+            board[tpos] = ccolor;
+        }
         if (losemode) ceval = static_cast<int16_t>(-ceval);
         upscore = static_cast<int16_t>(upscore + ceval);
-        if ((cxpos == 1 || cxpos == boardx) && (cypos == 1 || cypos == boardy))
-            ccut = static_cast<int16_t>(ccut - 1);
+        // a corner: no branch on where the move lies
+        ccut = static_cast<int16_t>(ccut - ((cxpos == 1) | (cxpos == boardx)) * ((cypos == 1) | (cypos == boardy)));
         if (ccolor == 1) {
             cwhite = static_cast<int16_t>(cwhite + nflip + 1);
             cblack = static_cast<int16_t>(cblack - nflip);
@@ -239,7 +299,12 @@ void uptree() {
         compmove();
     --cply;
     mvstack -= endbrd;
-    restorenode();
+    if (bbon) {
+        bbwhite = bbsave[cply][0];
+        bbblack = bbsave[cply][1];
+    } else {
+        restorenode();
+    }
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/book.h"
@@ -128,7 +129,40 @@ void runturn(const std::string& name, Totals& totals) {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: kestrix --bench [--iq N] [FILE ...]\n");
+    std::fprintf(stderr, "usage: kestrix --bench [--iq N] [--set NAME=0|1 ...] [FILE ...]\n");
+}
+
+// The search switches that --set may change, so that every setting's tree
+// can be compared outside the game.
+struct Switch {
+    const char* name;
+    int16_t* flag;
+};
+const Switch kSwitches[] = {
+    {"killerflag", &killerflag}, {"trimflag", &trimflag}, {"shortflag", &shortflag},
+    {"mobflag", &mobflag},       {"fastend", &fastend},   {"oddbits", &oddbits},
+    {"oddbits2", &oddbits2},     {"losemode", &losemode},
+};
+
+// NAME=0 or NAME=1; false with a message when it is neither.
+bool setswitch(const std::string& arg, std::vector<std::pair<int16_t*, int16_t>>& sets) {
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+    for (const Switch& s : kSwitches) {
+        if (name != s.name) continue;
+        if (value != "0" && value != "1") {
+            std::fprintf(stderr, "kestrix: --set %s takes the value 0 or 1, not '%s'\n", s.name,
+                         value.c_str());
+            return false;
+        }
+        sets.emplace_back(s.flag, static_cast<int16_t>(value == "1"));
+        return true;
+    }
+    std::fprintf(stderr, "kestrix: --set: unknown switch '%s' (switches:", name.c_str());
+    for (const Switch& s : kSwitches) std::fprintf(stderr, " %s", s.name);
+    std::fprintf(stderr, ")\n");
+    return false;
 }
 
 }  // namespace
@@ -136,9 +170,16 @@ void usage() {
 int benchmain(int argc, char** argv) {
     int iq = 50;
     std::vector<std::string> files;
+    std::vector<std::pair<int16_t*, int16_t>> sets;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--iq") {
+        if (a == "--set") {
+            if (i + 1 >= argc) {
+                usage();
+                return 2;
+            }
+            if (!setswitch(argv[++i], sets)) return 2;
+        } else if (a == "--iq") {
             if (i + 1 >= argc) {
                 usage();
                 return 2;
@@ -166,6 +207,9 @@ int benchmain(int argc, char** argv) {
     bookflag = 0;
     timepermove = 0;
     iqcutoff = static_cast<int16_t>(iq);
+    // After the other settings: a game file or a new board does not touch
+    // these switches.
+    for (const auto& [flag, value] : sets) *flag = value;
 
     Totals totals;
     int refused = 0;

@@ -1,0 +1,366 @@
+#include "engine/linebits.h"
+
+#include <cstring>
+
+#include "engine/bitboard.h"
+#include "engine/movelist.h"
+#include "eval/values.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "state/shared.h"
+
+namespace kx {
+
+bool lbon = false;
+uint32_t lbw[2][kLines];
+uint32_t lbopen[20];
+
+namespace {
+
+int nsize;                    // boardx while the search runs
+int nlines;                   // 6 * nsize - 2
+uint32_t lblist[21];          // per row, bit x: squares of the square list
+uint16_t lbrank[21][21];      // list position of square (x, y) as [y][x]
+int16_t lbval[21][21];        // poseval of (x, y) as [y][x]
+int16_t lbpre[kLines][22];    // per line, the table values of its squares before position m
+
+inline int rowof(int, int y) { return y - 1; }
+inline int colof(int x, int) { return nsize + x - 1; }
+inline int diagof(int x, int y) { return 2 * nsize + x - y + nsize - 1; }
+inline int antiof(int x, int y) { return 4 * nsize - 1 + x + y - 2; }
+
+// One line through the square at position i: the opponent pieces from i
+// toward higher positions up to the first square that is not one, when
+// that square holds own; their number (0 when nothing is captured) and
+// their table values in sum.
+[[gnu::always_inline]] inline int up(uint32_t own, uint32_t opp, int i, const int16_t* pre, int& sum) {
+    const uint32_t b = ~opp & (~0u << (i + 1));
+    const int j = __builtin_ctz(b);
+    const int cap = 0 - static_cast<int>(own >> j & 1);
+    sum += (pre[j] - pre[i + 1]) & cap;
+    return (j - i - 1) & cap;
+}
+
+// The same toward lower positions; bit 0 ends every line and is never own.
+[[gnu::always_inline]] inline int down(uint32_t own, uint32_t opp, int i, const int16_t* pre, int& sum) {
+    const uint32_t b = (~opp & ((1u << i) - 1)) | 1u;
+    const int j = 31 - __builtin_clz(b);
+    const int cap = 0 - static_cast<int>(own >> j & 1);
+    sum += (pre[i] - pre[j + 1]) & cap;
+    return (i - j - 1) & cap;
+}
+
+// The number of pieces c captures at (x, y) and their table values in sum.
+[[gnu::always_inline]] inline int count(int x, int y, int c, int& sum) {
+    const uint32_t* own = lbw[c - 1];
+    const uint32_t* opp = lbw[2 - c];
+    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    int s = 0;
+    const int n = up(own[r], opp[r], x, lbpre[r], s) + down(own[r], opp[r], x, lbpre[r], s) +
+                  up(own[cl], opp[cl], y, lbpre[cl], s) + down(own[cl], opp[cl], y, lbpre[cl], s) +
+                  up(own[d], opp[d], y, lbpre[d], s) + down(own[d], opp[d], y, lbpre[d], s) +
+                  up(own[a], opp[a], y, lbpre[a], s) + down(own[a], opp[a], y, lbpre[a], s);
+    sum = s;
+    return n;
+}
+
+// The capture counts of the eight directions, in the order E, W, S, N, SE,
+// NW, SW, NE.
+inline int scan(int x, int y, int c, int& sum, int* k) {
+    const uint32_t* own = lbw[c - 1];
+    const uint32_t* opp = lbw[2 - c];
+    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    int s = 0;
+    k[0] = up(own[r], opp[r], x, lbpre[r], s);
+    k[1] = down(own[r], opp[r], x, lbpre[r], s);
+    k[2] = up(own[cl], opp[cl], y, lbpre[cl], s);
+    k[3] = down(own[cl], opp[cl], y, lbpre[cl], s);
+    k[4] = up(own[d], opp[d], y, lbpre[d], s);
+    k[5] = down(own[d], opp[d], y, lbpre[d], s);
+    k[6] = up(own[a], opp[a], y, lbpre[a], s);
+    k[7] = down(own[a], opp[a], y, lbpre[a], s);
+    sum = s;
+    return k[0] + k[1] + k[2] + k[3] + k[4] + k[5] + k[6] + k[7];
+}
+
+// Square (x, y) takes colour c (1 or 2) in all four of its lines.
+inline void setsquare(int x, int y, int c) {
+    uint32_t* own = lbw[c - 1];
+    uint32_t* opp = lbw[2 - c];
+    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    const uint32_t bx = 1u << x, by = 1u << y;
+    own[r] |= bx;
+    opp[r] &= ~bx;
+    own[cl] |= by;
+    opp[cl] &= ~by;
+    own[d] |= by;
+    opp[d] &= ~by;
+    own[a] |= by;
+    opp[a] &= ~by;
+}
+
+}  // namespace
+
+int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
+
+namespace {
+
+// The last move made at each ply, which is all a restore has to take back.
+struct LbMove {
+    bool made;
+    int8_t x, y, c;
+    uint64_t dirs;
+};
+LbMove lbmoves[kPlyTables];
+
+const int kdx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
+const int kdy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+
+// Square (x, y) empty again in its four lines.
+inline void clearsquare(int x, int y) {
+    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    const uint32_t bx = ~(1u << x), by = ~(1u << y);
+    lbw[0][r] &= bx;
+    lbw[1][r] &= bx;
+    lbw[0][cl] &= by;
+    lbw[1][cl] &= by;
+    lbw[0][d] &= by;
+    lbw[1][d] &= by;
+    lbw[0][a] &= by;
+    lbw[1][a] &= by;
+}
+
+// The runs of a move: each square set to c (only the directions that
+// capture; most moves capture in one or two).
+inline void runs(int x, int y, int c, uint64_t dirs) {
+    while (dirs) {
+        const int d = __builtin_ctzll(dirs) / 5;
+        const int k = static_cast<int>(dirs >> (5 * d) & 31);
+        dirs &= ~(31ull << (5 * d));
+        for (int j = 1; j <= k; ++j) setsquare(x + j * kdx[d], y + j * kdy[d], c);
+    }
+}
+
+}  // namespace
+
+void lbplayrun(int x, int y, int c, uint64_t dirs) {
+    runs(x, y, c, dirs);
+    setsquare(x, y, c);
+    lbmoves[cply] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs};
+}
+
+int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
+    int k[8], sum;
+    const int n = scan(x, y, c, sum, k);
+    dirs = 0;
+    for (int d = 0; d < 8; ++d) dirs |= static_cast<uint64_t>(k[d]) << (5 * d);
+    return n;
+}
+
+void lbplay(int x, int y, int c) {
+    uint64_t dirs;
+    lbtestdirs(x, y, c, dirs);
+    lbplayrun(x, y, c, dirs);
+}
+
+// A node's position is the one it was entered with until it makes a move:
+// the restore takes that move back (the captured pieces to the other colour,
+// the square emptied), which costs less than copying every line.
+void lbsavenode(int p) { lbmoves[p].made = false; }
+
+void lbrestorenode(int p) {
+    LbMove& m = lbmoves[p];
+    if (!m.made) return;
+    runs(m.x, m.y, 3 - m.c, m.dirs);
+    clearsquare(m.x, m.y);
+    m.made = false;
+}
+
+bool lbenter() {
+    const int n = boardx, bm = bmult;
+    if (n <= 8 || n > 19 || boardy != n || bm != n + 2 || nsqrs > 361 || nsqrs < 0) return false;
+    for (int x = 0; x <= n + 1; ++x)
+        if (board[x] != -4 || board[(n + 1) * bm + x] != -4) return false;
+    for (int y = 1; y <= n; ++y)
+        if (board[y * bm] != -4 || board[y * bm + n + 1] != -4) return false;
+    std::memset(lblist, 0, sizeof lblist);
+    for (int i = 1; i <= nsqrs; ++i) {
+        const int x = sqrx[i], y = sqry[i];
+        if (x < 1 || x > n || y < 1 || y > n || sqrpos[i] != y * bm + x) return false;
+        if (lblist[y] >> x & 1) return false;
+        lblist[y] |= 1u << x;
+    }
+    nsize = n;
+    nlines = 6 * n - 2;
+    std::memset(lbw, 0, sizeof lbw);
+    std::memset(lbopen, 0, sizeof lbopen);
+    std::memset(lbval, 0, sizeof lbval);
+    for (int y = 1; y <= n; ++y)
+        for (int x = 1; x <= n; ++x) {
+            const int16_t c = board[y * bm + x];
+            if (c == 1 || c == 2) setsquare(x, y, c);
+            else if (c == 0) lbopen[y] |= 1u << x;
+            lbval[y][x] = poseval[y * bm + x];
+        }
+    for (int i = 1; i <= nsqrs; ++i) lbrank[sqry[i]][sqrx[i]] = static_cast<uint16_t>(i);
+    // Prefix sums of the table along every line, by the position the line
+    // counts (x along a row, y along the others).
+    std::memset(lbpre, 0, sizeof lbpre);
+    for (int y = 1; y <= n; ++y)
+        for (int x = 1; x <= n; ++x) {
+            const int v = lbval[y][x];
+            lbpre[rowof(x, y)][x + 1] = static_cast<int16_t>(v);
+            lbpre[colof(x, y)][y + 1] = static_cast<int16_t>(v);
+            lbpre[diagof(x, y)][y + 1] = static_cast<int16_t>(v);
+            lbpre[antiof(x, y)][y + 1] = static_cast<int16_t>(v);
+        }
+    for (int l = 0; l < nlines; ++l)
+        for (int m = 1; m < 22; ++m) lbpre[l][m] = static_cast<int16_t>(lbpre[l][m] + lbpre[l][m - 1]);
+    lbon = true;
+    return true;
+}
+
+void lbleave() { lbon = false; }
+
+void lbswapped(int a, int b) {
+    lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
+    lbrank[sqry[b]][sqrx[b]] = static_cast<uint16_t>(b);
+}
+
+// Own pieces grown through opponent pieces along a row, toward lower bits:
+// own, and every opponent piece from which a run of them eastward ends at
+// an own piece.
+inline uint32_t fillwest(uint32_t g, uint32_t p) {
+    g |= p & (g >> 1);
+    p &= p >> 1;
+    g |= p & (g >> 2);
+    p &= p >> 2;
+    g |= p & (g >> 4);
+    p &= p >> 4;
+    g |= p & (g >> 8);
+    p &= p >> 8;
+    return g | (p & (g >> 16));
+}
+
+inline uint32_t filleast(uint32_t g, uint32_t p) {
+    g |= p & (g << 1);
+    p &= p << 1;
+    g |= p & (g << 2);
+    p &= p << 2;
+    g |= p & (g << 4);
+    p &= p << 4;
+    g |= p & (g << 8);
+    p &= p << 8;
+    return g | (p & (g << 16));
+}
+
+// genmoves on the line words: the squares that capture, found for whole
+// rows at once (along a row by a fill, across rows by one pass downward
+// and one upward), then taken in square-list order.
+void lbgenmoves() {
+    nmoves = 0;
+    execmove = 0;
+    const int n = nsize;
+    const int16_t cc = ccolor;
+    const uint32_t* own = lbw[cc - 1];
+    const uint32_t* opp = lbw[2 - cc];
+    // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
+    // SE, NW, SW, NE)
+    uint32_t t[21][8], legal[21];
+    for (int y = 1; y <= n; ++y) {
+        const uint32_t o = own[y - 1], p = opp[y - 1];
+        const uint32_t e = lbopen[y] & ~(o | p) & lblist[y];
+        t[y][0] = e & ((fillwest(o, p) & p) >> 1);
+        t[y][1] = e & ((filleast(o, p) & p) << 1);
+        legal[y] = e;   // the empty squares until the passes below
+    }
+    // Runs of opponent pieces that end at an own piece going south, south-east
+    // and south-west, starting one row below the row at hand; then north.
+    uint32_t s = 0, se = 0, sw = 0, below = 0;
+    for (int y = n; y >= 1; --y) {
+        const uint32_t e = legal[y];
+        t[y][2] = e & s;
+        t[y][4] = e & (se >> 1);
+        t[y][6] = e & (sw << 1);
+        const uint32_t p = opp[y - 1];
+        s = p & (below | s);
+        se = p & ((below | se) >> 1);
+        sw = p & ((below | sw) << 1);
+        below = own[y - 1];
+    }
+    uint32_t nn = 0, ne = 0, nw = 0, above = 0;
+    for (int y = 1; y <= n; ++y) {
+        const uint32_t e = legal[y];
+        t[y][3] = e & nn;
+        t[y][7] = e & (ne >> 1);
+        t[y][5] = e & (nw << 1);
+        const uint32_t p = opp[y - 1];
+        nn = p & (above | nn);
+        ne = p & ((above | ne) >> 1);
+        nw = p & ((above | nw) << 1);
+        above = own[y - 1];
+    }
+    // Each move's count, table sum and counts by direction, gathered over
+    // the directions it captures in.
+    int sums[21][21], counts[21][21];
+    uint64_t dirs[21][21];
+    uint64_t ranks[6] = {0, 0, 0, 0, 0, 0};   // bit r - 1 for list position r
+    for (int y = 1; y <= n; ++y) {
+        const uint32_t* ty = t[y];
+        const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
+        legal[y] = l;
+        if (!l) continue;
+        for (uint32_t m = l; m; m &= m - 1) {
+            const int x = __builtin_ctz(m);
+            sums[y][x] = 0;
+            counts[y][x] = 0;
+            dirs[y][x] = 0;
+            const int r = lbrank[y][x] - 1;
+            ranks[r >> 6] |= 1ull << (r & 63);
+        }
+        auto gather = [&](int d, int line0, bool row, bool upward) __attribute__((always_inline)) {
+            for (uint32_t m = ty[d]; m; m &= m - 1) {
+                const int x = __builtin_ctz(m);
+                const int line = line0 == 0   ? y - 1
+                                 : line0 == 1 ? n + x - 1
+                                 : line0 == 2 ? 2 * n + x - y + n - 1
+                                              : 4 * n - 1 + x + y - 2;
+                const int i = row ? x : y;
+                int sum = 0;
+                const int k = upward ? up(own[line], opp[line], i, lbpre[line], sum)
+                                     : down(own[line], opp[line], i, lbpre[line], sum);
+                sums[y][x] += sum;
+                counts[y][x] += k;
+                dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
+            }
+        };
+        gather(0, 0, true, true);
+        gather(1, 0, true, false);
+        gather(2, 1, false, true);
+        gather(3, 1, false, false);
+        gather(4, 2, false, true);
+        gather(5, 2, false, false);
+        gather(6, 3, false, true);
+        gather(7, 3, false, false);
+    }
+    const int base = static_cast<int>(mvx - xmvx);
+    int k = 0;
+    for (int w = 0; w < 6; ++w) {
+        for (uint64_t m = ranks[w]; m; m &= m - 1) {
+            const int r = w * 64 + __builtin_ctzll(m) + 1;
+            const int x = sqrx[r], y = sqry[r];
+            int ev = lbval[y][x] + 2 * sums[y][x];
+            if (cc == 2) ev = -ev;
+            ++k;
+            mvx[k] = static_cast<int16_t>(x);
+            mvy[k] = static_cast<int16_t>(y);
+            mveval[k] = static_cast<int16_t>(ev);
+            mvflip[k] = static_cast<int16_t>(counts[y][x]);
+            xmvmask[base + k] = dirs[y][x];
+            xmvraw[base + k] = static_cast<int16_t>(ev);
+        }
+    }
+    nmoves = static_cast<int16_t>(k);
+}
+
+}  // namespace kx

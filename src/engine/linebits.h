@@ -1,0 +1,38 @@
+// The search's line words on boards above 8 x 8. While a search runs on them
+// they mirror `board`, and the board itself keeps the root position: every
+// row, column and diagonal of the board is a word per colour, bit k for the
+// square k steps along it (counted from 1), so that a line is scanned with a
+// few bit operations instead of a walk.
+#pragma once
+#include <cstdint>
+
+#include "engine/search.h"
+
+namespace kx {
+
+constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the largest board
+
+extern bool lbon;                          // the search runs on the line words
+extern uint32_t lbw[2][kLines];            // [0] white (code 1), [1] black (code 2)
+extern uint32_t lbopen[20];                // per row, bit x: squares empty at the root
+
+bool lbenter();   // set up at the root; false when the position does not suit
+void lbleave();
+void lbgenmoves();
+void lbplay(int x, int y, int c);           // the move of c at (x, y), which must capture
+// The same from the counts by direction that genmoves keeps (five bits each,
+// E, W, S, N, SE, NW, SW, NE) in the entry's flip mask.
+void lbplayrun(int x, int y, int c, uint64_t dirs);
+int lbtest(int x, int y, int c, int& sum);  // pieces c captures at (x, y), and their table values
+int lbtestdirs(int x, int y, int c, uint64_t& dirs);   // the same with the counts by direction
+void lbswapped(int a, int b);              // list positions a and b were exchanged
+// The save and restore of a node at ply p, as the board stack keeps a
+// node's board: a move made at ply p is taken back by the restore.
+void lbsavenode(int p);
+void lbrestorenode(int p);
+
+inline bool lbempty(int x, int y) {
+    return (lbopen[y] & ~(lbw[0][y - 1] | lbw[1][y - 1])) >> x & 1;
+}
+
+}  // namespace kx
