@@ -100,3 +100,26 @@ idlecpu() {
     # Per mille of one core.
     echo $(( (t1 - t0) * 1000 / (hz * secs) ))
 }
+
+# ---------------------------------------------------------------- X
+# A virtual X server of our own (Xvfb picks a free display number and tells
+# it), and the program under test as KPID; both go when the script ends.
+# A script may define laststop (runs first) and set KILLSIG.
+XPID=
+KPID=
+KILLSIG=TERM
+stopall() {
+    if declare -F laststop >/dev/null; then laststop; fi
+    [ -n "$KPID" ] && kill -s "$KILLSIG" "$KPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    cleanup
+}
+startxvfb() {   # startxvfb [Xvfb screen and options]
+    need Xvfb
+    trap stopall EXIT
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -screen 0 ${1:-1024x768x24} -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XPID=$!
+    waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}

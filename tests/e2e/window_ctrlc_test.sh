@@ -3,26 +3,15 @@
 # can be: status 0, the window gone, nothing left in the folder.
 . "$(dirname "$0")/common.sh"
 
-need Xvfb
 need xdotool
 
 case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
 PLAY="$WORK/play"
 mkdir -p "$PLAY"
 
-XPID=
-KPID=
-stopall() {
-    [ -n "$KPID" ] && kill -KILL "$KPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    cleanup
-}
-trap stopall EXIT
+KILLSIG=KILL
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+startxvfb
 
 exited() { ! kill -0 "$KPID" 2>/dev/null; }
 WIN=

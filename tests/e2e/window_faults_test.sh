@@ -5,7 +5,6 @@
 # goes on, for SIGPIPE), and leaves no file behind in its folder.
 . "$(dirname "$0")/common.sh"
 
-need Xvfb
 need xdotool
 
 case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
@@ -37,23 +36,15 @@ st=$?
 note "no display and no terminal: $(cat "$WORK/err")"
 
 # ------------------------------------------------------------ a display
-XPID=
-KPID=
-stopall() {
+laststop() {
     if [ -n "$KPID" ] && [ -n "$WIN" ] && command -v xwd >/dev/null && command -v convert >/dev/null; then
         xwd -root -silent 2>/dev/null | convert xwd:- "$OUT/e2e-window-faults-last.png" 2>/dev/null &&
             note "the screen when it stopped: $OUT/e2e-window-faults-last.png"
     fi
-    [ -n "$KPID" ] && kill -KILL "$KPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    cleanup
 }
-trap stopall EXIT
+KILLSIG=KILL
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+startxvfb
 note "display $DISPLAY"
 
 # The helper that closes a window as a window manager would.

@@ -6,7 +6,6 @@
 # repainted at once.
 . "$(dirname "$0")/common.sh"
 
-need Xvfb
 need xdotool
 need xwd
 need convert
@@ -17,21 +16,10 @@ case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
 cc -o "$WORK/repaint" "$(dirname "$0")/repaint.c" -lX11 2>"$WORK/cc.log" ||
     skip "cannot build the repaint helper: $(head -c 300 "$WORK/cc.log")"
 
-XPID=
-KPID=
-stopall() {
-    [ -n "$KPID" ] && kill "$KPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    cleanup
-}
-trap stopall EXIT
 
 # A 1920 x 1080 screen with a black root, so that what the program has not
 # drawn yet is black.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+startxvfb "1920x1080x24 -br"
 
 (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$KX" --window >"$WORK/out.log" 2>"$WORK/err.log") &
 KPID=$!

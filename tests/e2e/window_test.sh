@@ -3,25 +3,12 @@
 # into the window, screenshots into the build folder, ESC to leave.
 . "$(dirname "$0")/common.sh"
 
-need Xvfb
 need xdotool
 need xwd
 need convert
 
-XPID=
-KPID=
-stopall() {
-    [ -n "$KPID" ] && kill "$KPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    cleanup
-}
-trap stopall EXIT
 
-# A display of our own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+startxvfb
 note "display $DISPLAY"
 
 shot() {   # shot NAME: the window's part of the screen as build/e2e-window-NAME.png

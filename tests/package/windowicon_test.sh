@@ -6,23 +6,11 @@
 . "$(dirname "$0")/../e2e/common.sh"
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
 
-need Xvfb
 need xdotool
 need xprop
 
-XPID=
-KPID=
-stopall() {
-    [ -n "$KPID" ] && kill "$KPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    cleanup
-}
-trap stopall EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+startxvfb
 
 # As the menu entry starts it (its Exec line, with this build's program),
 # under a home of our own.
