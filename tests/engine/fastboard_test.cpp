@@ -22,8 +22,10 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
+#include "searchroot.h"
 
 using namespace kx;
+using kxtest::rootstate;
 
 namespace {
 
@@ -57,31 +59,6 @@ void randomplay(std::mt19937& rng, int moves) {
         putpiece(sqrx[i], sqry[i], ccolor, 0);
         ccolor = static_cast<int16_t>(3 - ccolor);
     }
-}
-
-// The state a search starts from, as the computer's turn sets it.
-void rootstate() {
-    mvx = xmvx;
-    mvy = xmvy;
-    mveval = xmveval;
-    mvflip = xmvflip;
-    mvstack = tboardstack;
-    aborted = zapiq = zapmove = doingshort = maxply = ccut = upscore = endsearch = 0;
-    cply = 1;
-    windowlo = -32000;
-    windowhi = 32000;
-    for (int i = 1; i <= 40; ++i) tbestxmove[i] = tbestymove[i] = 0;
-    std::memset(bestline, 0, sizeof bestline);
-    begbrd = static_cast<int16_t>(bmult + 1);
-    endbrd = static_cast<int16_t>(boardy * bmult + boardx + 1);
-    countpieces();
-    setalleval();
-    countpieces();
-    cwhite = nwhite;
-    cblack = nblack;
-    starttime = 0;
-    targettime = targetticks = endtarg = zapticks = 0;
-    iqwas = iqcutoff;
 }
 
 // Which faster board a size gets; enters it on the current position.
