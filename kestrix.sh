@@ -19,7 +19,8 @@ set -uo pipefail
 #   play  needed to build and run the game (and the unit tests)
 #   test  needed only by ./kestrix.sh test (end-to-end tests, fuzzers)
 #   web   needed by ./kestrix.sh web, the browser build (and by its tests)
-# "a|b" takes either package, installing the first when neither is there.
+# "a|b" takes either package, installing the first when neither is there;
+# "cmd:c" is met by a command c on PATH (a tool that another package carries).
 PACKAGES='
 build-essential        play   g++ and make
 cmake                  play
@@ -54,7 +55,7 @@ emscripten             web    the browser build (WebAssembly)
 nodejs                 web    runs emscripten and the web bench
 python3                web    serves build-web/ on 127.0.0.1
 chromium               test   the page test in a real browser
-npm|nodejs             test   puppeteer-core for the page test (some nodejs builds carry npm)
+npm|cmd:npm            test   puppeteer-core for the page test (some nodejs builds carry npm)
 '
 # ---------------------------------------------------------------------------
 
@@ -95,11 +96,15 @@ missing() {
     choices=$(wanted "$1")
     # One dpkg-query for all names: "name status" for every known package.
     installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' \
-                    $(printf '%s\n' "$choices" | tr '|' '\n') 2>/dev/null \
+                    $(printf '%s\n' "$choices" | tr '|' '\n' | grep -v '^cmd:') 2>/dev/null \
                 | awk '$2 == "ii" { print $1 }')
     for choice in $choices; do
         ok=0
         for alt in ${choice//|/ }; do
+            if [ "${alt#cmd:}" != "$alt" ]; then
+                command -v "${alt#cmd:}" >/dev/null 2>&1 && { ok=1; break; }
+                continue
+            fi
             case $'\n'"$installed"$'\n' in
                 *$'\n'"$alt"$'\n'*) ok=1; break ;;
             esac
