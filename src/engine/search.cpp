@@ -299,12 +299,7 @@ void uptree() {
         compmove();
     --cply;
     mvstack -= endbrd;
-    if (bbon) {
-        bbwhite = bbsave[cply][0];
-        bbblack = bbsave[cply][1];
-    } else {
-        restorenode();
-    }
+    restorenode();
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];
