@@ -123,3 +123,18 @@ startxvfb() {   # startxvfb [Xvfb screen and options]
     waitfor "[ -s $WORK/display ]" 20 || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
+
+# launch [VAR=value ...]: the program in $PLAY with --window, its window in
+# $WIN once it shows.
+WIN=
+exited() { ! kill -0 "$KPID" 2>/dev/null; }
+launch() {
+    (cd "$PLAY" && exec env "$@" "$KX" --window </dev/null >"$WORK/out.log" 2>"$WORK/err.log") &
+    KPID=$!
+    WIN=
+    waitfor 'WIN=$(xdotool search --pid "$KPID" --name "^KESTRIX$" 2>/dev/null | head -n1); [ -n "$WIN" ] || exited' 20 ||
+        fail "no window appeared"
+    exited && fail "the program ended by itself: $(cat "$WORK/err.log")"
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null
+    sleep 0.5
+}

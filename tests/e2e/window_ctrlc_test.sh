@@ -13,18 +13,6 @@ KILLSIG=KILL
 
 startxvfb
 
-exited() { ! kill -0 "$KPID" 2>/dev/null; }
-WIN=
-launch() {
-    (cd "$PLAY" && exec env SDL_AUDIODRIVER=dummy "$KX" --window </dev/null >"$WORK/out.log" 2>"$WORK/err.log") &
-    KPID=$!
-    WIN=
-    waitfor 'WIN=$(xdotool search --pid "$KPID" --name "^KESTRIX$" 2>/dev/null | head -n1); [ -n "$WIN" ] || exited' 20 ||
-        fail "no window appeared"
-    exited && fail "the program ended by itself: $(cat "$WORK/err.log")"
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null
-    sleep 0.5
-}
 press() { xdotool windowfocus "$WIN" 2>/dev/null; xdotool key "$1"; sleep 0.4; }
 
 # Each case: the keys (xdotool names) that lead there, seconds to wait then.
@@ -44,7 +32,7 @@ cases=(
 for c in "${cases[@]}"; do
     IFS='|' read -r where keys pause <<<"$c"
     rm -f "$PLAY"/*
-    launch
+    launch SDL_AUDIODRIVER=dummy
     for k in $keys; do press "$k"; done
     [ "$pause" = 0 ] || sleep "$pause"
     exited && fail "$where: the program ended before Ctrl-C: $(cat "$WORK/err.log")"

@@ -56,19 +56,6 @@ else
     note "cannot build the close helper: $(cat "$WORK/cc.log" 2>/dev/null)"
 fi
 
-exited() { ! kill -0 "$KPID" 2>/dev/null; }
-WIN=
-# launch [VAR=value ...]: the program in its folder, its window in $WIN.
-launch() {
-    (cd "$PLAY" && exec env "$@" "$KX" --window </dev/null >"$WORK/out.log" 2>"$WORK/err.log") &
-    KPID=$!
-    WIN=
-    waitfor 'WIN=$(xdotool search --pid "$KPID" --name "^KESTRIX$" 2>/dev/null | head -n1); [ -n "$WIN" ] || exited' 20 ||
-        fail "no window appeared"
-    exited && fail "the program ended by itself: $(cat "$WORK/err.log")"
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null
-    sleep 0.5
-}
 press() { xdotool windowfocus "$WIN" 2>/dev/null; xdotool "$@"; sleep 0.4; }
 # Start screen, VGA, title screen, a game.
 togame() {
