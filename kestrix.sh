@@ -61,7 +61,8 @@ npm|cmd:npm            test   puppeteer-core for the page test (some nodejs buil
 
 cd "$(dirname "$(readlink -f "$0")")" || exit 1
 
-JOBS=$(nproc 2>/dev/null || echo 2)
+# KESTRIX_JOBS caps the parallel jobs of builds and tests (default: every core).
+JOBS=${KESTRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 say() { printf 'kestrix.sh: %s\n' "$*" >&2; }
 
