@@ -330,11 +330,122 @@
     if (keep && files.some(function (f) { return f.name === keep; })) filelist.value = keep;
     filelist.hidden = files.length === 0;
     savebutton.disabled = files.length === 0;
+    if (sharebutton) sharebutton.disabled = files.length === 0;
   }
   filelist.addEventListener('change', function () { canvas.focus({preventScroll: true}); });
   var printbutton = button('b-print', function () {
     if (printed.length) download('kestrix-printer.txt', new Blob(printed), 'text/plain');
   });
+
+  // ------------------------------------------------------------ share links
+
+  // A link that carries a saved game in its fragment (no server sees it):
+  // #name=NAME&game=BYTES&sum=CRC, BYTES the file in base64url, CRC the
+  // CRC-32 of the name's UTF-8, a zero byte and the file, so a link cut
+  // short or changed on the way is known. The game's own loader decides,
+  // in the Worker, whether the bytes are a game.
+  var linkmax = 16384;   // characters: far more than the largest game file needs
+  var crctable = null;
+  function crc32(bytes) {
+    if (!crctable) {
+      crctable = new Uint32Array(256);
+      for (var n = 0; n < 256; n++) {
+        var c = n;
+        for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+        crctable[n] = c >>> 0;
+      }
+    }
+    var crc = 0xFFFFFFFF;
+    for (var i = 0; i < bytes.length; i++) crc = crctable[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
+    return ('0000000' + ((crc ^ 0xFFFFFFFF) >>> 0).toString(16)).slice(-8);
+  }
+  function linksum(name, data) {
+    var n = new TextEncoder().encode(name), all = new Uint8Array(n.length + 1 + data.length);
+    all.set(n, 0);
+    all.set(data, n.length + 1);
+    return crc32(all);
+  }
+  function tobase64url(data) {
+    var s = '';
+    for (var i = 0; i < data.length; i += 8192) s += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+    return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function frombase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+    var s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    var out = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
+    return out;
+  }
+  function sharelink(name, data) {
+    return location.href.replace(/#.*$/, '') + '#name=' + encodeURIComponent(name) +
+           '&game=' + tobase64url(data) + '&sum=' + linksum(name, data);
+  }
+  // The game a fragment carries, {name, data}, or {error}; null when the
+  // fragment is no share link at all.
+  function readlink(hash) {
+    if (!/^#(.*&)?game=/.test(hash)) return null;
+    if (hash.length > linkmax) return {error: 'it is longer than any game file needs'};
+    var p;
+    try { p = new URLSearchParams(hash.slice(1)); } catch (e) { return {error: 'it is damaged'}; }
+    var name = p.get('name'), data = frombase64url(p.get('game') || ''), sum = p.get('sum');
+    if (name === null || !data || !sum) return {error: 'it is damaged (a part of it is missing)'};
+    if (linksum(name, data) !== sum.toLowerCase()) return {error: 'it is damaged (its checksum does not match)'};
+    return {name: name, data: data};
+  }
+  // Taken once: the fragment goes, so a reload does not take it again.
+  function takelink() {
+    var g = readlink(location.hash);
+    if (!g) return;
+    try { history.replaceState(null, '', location.href.replace(/#.*$/, '')); } catch (e) {}
+    if (g.error) {
+      say('This share link was refused: ' + g.error + '. Nothing was stored.');
+      return;
+    }
+    var data = g.data.slice().buffer;
+    post({t: 'share', name: g.name, data: data}, [data]);
+  }
+  function sharedsaid(m) {
+    if (m.error) {
+      say('This share link was refused: ' + m.error + '. Nothing was stored.');
+      return;
+    }
+    showfiles(m.files);
+    var load = ': press l and type ' + m.name + ' to load it.';
+    if (m.same) say('The game of the share link is already in this browser as ' + m.name + load);
+    else if (m.name !== m.asked) say('The game of the share link is saved as ' + m.name + ', beside your own ' + m.asked + load);
+    else say('The game of the share link is saved in this browser as ' + m.name + load);
+  }
+
+  var sharefield = document.getElementById('t-share');
+  var lastlink = '';
+  function offerlink(name, data) {
+    lastlink = sharelink(name, data);
+    sharefield.value = lastlink;
+    sharefield.hidden = false;
+    sharefield.focus({preventScroll: true});
+    sharefield.select();
+    var told = 'A link to ' + name + ' is in the field beside';
+    say(told + ': send it to whoever should have the game.');
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(lastlink).then(function () { say(told + ', and copied.'); }, function () {});
+    // On a phone, the system's own sharing.
+    if (navigator.share && window.matchMedia && matchMedia('(pointer: coarse)').matches)
+      navigator.share({title: 'KESTRIX: ' + name, url: lastlink}).catch(function () {});
+  }
+  var sharebutton = button('b-share', function () {
+    var name = filelist.value || (lastsaved && lastsaved.name);
+    if (!name) return;
+    if (lastsaved && lastsaved.name === name) offerlink(name, lastsaved.data);
+    else post({t: 'get', name: name, why: 'share'});
+  });
+  sharefield.addEventListener('keydown', function (e) {
+    if (e.key === 'Escape' || e.key === 'Enter') {
+      sharefield.hidden = true;
+      canvas.focus({preventScroll: true});
+    }
+  });
+  window.addEventListener('hashchange', takelink);
 
   // ------------------------------------------------------------ the game
 
@@ -374,8 +485,12 @@
       printbutton.disabled = false;
       break;
     case 'file':
-      if (m.data) download(m.name, new Uint8Array(m.data), 'application/octet-stream');
-      else say(m.name + ' could not be read: ' + m.error);
+      if (!m.data) say(m.name + ' could not be read: ' + m.error);
+      else if (m.why === 'share') offerlink(m.name, new Uint8Array(m.data));
+      else download(m.name, new Uint8Array(m.data), 'application/octet-stream');
+      break;
+    case 'shared':
+      sharedsaid(m);
       break;
     case 'files':
       showfiles(m.files);
@@ -425,7 +540,9 @@
   } catch (e) {}
   document.addEventListener('visibilitychange', function () {
     lastbeat = performance.now();   // hidden tabs run timers slowly: no freeze
-    if (!document.hidden) repaint();
+    if (document.hidden) return;
+    repaint();
+    post({t: 'refresh'});   // what other tabs saved meanwhile
   });
 
   window.kestrix = {
@@ -444,12 +561,33 @@
     audio: function () { return audio ? audio.state : 'none'; },
     lastsaved: function () { return lastsaved; },
     refusestore: function (on) { post({t: 'refuse', on: !!on}); },
+    sharelink: function (name, data) { return data ? sharelink(name, data) : lastlink; },
     ended: function () { return ended; }
   };
+
+  // ------------------------------------------------------------ offline
+
+  // The service worker keeps the page's files, so the game starts with no
+  // network after the first visit (on https or this machine's own address;
+  // a page opened as a file has none).
+  var offline = 'none';
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    offline = 'registering';
+    navigator.serviceWorker.register('kestrix-sw.js').then(function (r) {
+      offline = 'registered';
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      offline = 'ready';
+    }, function (e) {
+      offline = 'failed: ' + (e && e.message || e);
+    });
+  }
+  window.kestrix.offline = function () { return offline; };
 
   window.addEventListener('resize', layout);
   // The row of buttons may wrap to another line: the stage tells its size.
   if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
   layout();
   canvas.focus({preventScroll: true});
+  takelink();
 })();

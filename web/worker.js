@@ -1,9 +1,9 @@
-// The Worker's half of the browser backend (the game module's pre-js): the
-// game's folder in IndexedDB, input queued for the game's waits, frames,
+// The Worker's half of the browser backend (the game module's pre-js, with
+// store.js for the saved games): input queued for the game's waits, frames,
 // tones and files posted to the page (kestrix-page.js).
 var kxQueue = [];          // [kind, a, b, c] as webpc.cpp reads them
 var kxWake = null;         // ends the game's current wait
-var kxDir = '/kestrix';    // the game's current folder, kept in IndexedDB
+var kxDir = '/kestrix';    // the game's current folder (store.js keeps it)
 
 function kxPost(m, transfer) { postMessage(m, transfer || []); }
 
@@ -44,26 +44,6 @@ function kxFiles() {
   return out;
 }
 
-function kxSync() {
-  return new Promise(function (resolve) {
-    FS.syncfs(false, function (err) { resolve(!err); });
-  });
-}
-
-// After a save: into IndexedDB, then the bytes to the page for its download
-// button. 1 when stored.
-async function kxStore(name) {
-  if (self.kxRefuseStore) return 0;   // tests: a store that says no
-  var ok = await kxSync();
-  if (!ok) return 0;
-  try {
-    var path = name.charAt(0) === '/' ? name : FS.cwd() + '/' + name;
-    var data = FS.readFile(path);
-    kxPost({t: 'saved', name: path.replace(/^.*\//, ''), data: data.buffer, files: kxFiles()}, [data.buffer]);
-  } catch (e) {}
-  return 1;
-}
-
 // An uploaded file's name as the game can type it: no folders, printable.
 function kxSafeName(name) {
   name = String(name || '').replace(/^.*[\\\/]/, '').replace(/[^\x21-\x7e]/g, '_');
@@ -91,24 +71,17 @@ self.onmessage = function (e) {
   case 'up': kxQueue.push([5, m.b, m.x, m.y]); break;
   case 'release': kxQueue.push([6, 0, 0, 0]); break;
   case 'refuse': self.kxRefuseStore = !!m.on; break;
-  case 'upload': {
-    var name = kxSafeName(m.name);
-    try {
-      FS.writeFile(kxDir + '/' + name, new Uint8Array(m.data));
-      kxSync().then(function (ok) {
-        kxPost({t: 'uploaded', name: name, stored: ok, files: kxFiles()});
-      });
-    } catch (err) {
-      kxPost({t: 'uploaded', name: name, stored: false, error: String(err), files: kxFiles()});
-    }
+  case 'upload': kxUpload(m); break;
+  case 'share': kxTakeShared(m); break;
+  case 'refresh':
+    kxRefresh().then(function (changed) { if (changed) kxPost({t: 'files', files: kxFiles()}); });
     break;
-  }
   case 'get': {
     try {
       var data = FS.readFile(kxDir + '/' + kxSafeName(m.name));
-      kxPost({t: 'file', name: kxSafeName(m.name), data: data.buffer}, [data.buffer]);
+      kxPost({t: 'file', name: kxSafeName(m.name), why: m.why, data: data.buffer}, [data.buffer]);
     } catch (err) {
-      kxPost({t: 'file', name: m.name, error: String(err)});
+      kxPost({t: 'file', name: m.name, why: m.why, error: String(err)});
     }
     break;
   }
@@ -121,11 +94,11 @@ Module.printErr = function (text) { kxPost({t: 'log', text: text}); };
 Module.onExit = function (status) { kxPost({t: 'end', status: status}); };
 Module.preRun = [function () {
   FS.mkdir(kxDir);
-  FS.mount(IDBFS, {}, kxDir);
   FS.chdir(kxDir);
   addRunDependency('kestrix-files');
-  FS.syncfs(true, function (err) {
-    kxPost({t: 'files', files: kxFiles(), error: err ? String(err) : ''});
+  kxStoreStart().then(function (error) {
+    kxPost({t: 'files', files: kxFiles(), error: error});
     removeRunDependency('kestrix-files');
   });
 }];
+Module.onRuntimeInitialized = function () { kxStoreRunning(); };
