@@ -1,0 +1,20 @@
+# Sourced by the page's browser scripts with the build folder in $web:
+# Debian's chromium and node, and puppeteer-core from npm in $web/npm.
+# Without them the script that sourced this ends with 77 (skipped).
+chromium=${KESTRIX_CHROMIUM:-$(command -v chromium || true)}
+if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
+    echo "SKIP: no chromium to run the page in (Debian package chromium)"
+    exit 77
+fi
+command -v node >/dev/null 2>&1 || { echo "SKIP: node is not installed"; exit 77; }
+# One install at a time: the tests using it may start together.
+mkdir -p "$web/npm"
+if ! (
+    flock 9
+    [ -f "$web/npm/node_modules/puppeteer-core/package.json" ] ||
+        (cd "$web/npm" && npm install --no-audit --no-fund --silent puppeteer-core@22 >npm.log 2>&1)
+) 9>"$web/npm/install.lock"; then
+    echo "SKIP: puppeteer-core could not be installed from npm (see $web/npm/npm.log)"
+    exit 77
+fi
+export KESTRIX_CHROMIUM=$chromium

@@ -1,0 +1,275 @@
+// The page's saved games, share links and offline play, in a real headless
+// Chromium, the page served from a folder of the host as a static host may:
+//
+//   node store_test.mjs BUILD-WEB
+//
+// Games saved by the page's first versions are still there; two tabs each
+// save a game and both stay; a share link carries a game to a new browser,
+// a damaged one stores nothing, one named like a saved game keeps both; the
+// page is installable and plays with the network gone.
+import fs from 'node:fs';
+import path from 'node:path';
+import {hands, launch, puppeteer as load, serve, sleep} from './pagekit.mjs';
+
+const webdir = path.resolve(process.argv[2]);
+const pptr = load(webdir);
+const shots = path.join(webdir, 'screens');
+fs.mkdirSync(shots, {recursive: true});
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures++;
+}
+
+// A game file as the native program writes it: 8 x 8 from the standard
+// start, black D3 then white C5, the comment "abc".
+const native = Uint8Array.from([0x8a, 0x13, 0x64, 0x08, 0xa3, 0x04, 0x08, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63, 0x00]);
+
+const prefix = '/games/kestrix/';
+let live = true;
+const {url, server} = await serve(webdir, {
+  prefix,
+  // A page of the same site that is no game: where the old folder is planted.
+  extra(name, res) {
+    if (!live) {
+      res.destroy();   // the network is gone
+      return true;
+    }
+    if (name !== '/other.html') return false;
+    res.writeHead(200, {'Content-Type': 'text/html'});
+    res.end('<!doctype html><title>other</title>');
+    return true;
+  },
+});
+const origin = url.slice(0, url.length - prefix.length);
+
+// ---------------------------------------------------------------- the page
+function player(page) {
+  const h = hands(page);
+  page.on('pageerror', e => { console.log('page error: ' + e.message); failures++; });
+  h.files = () => page.$$eval('#s-files option', os => os.map(o => o.value).sort());
+  h.start = async (to = url) => {
+    if (to !== null) await page.goto(to, {waitUntil: 'load'});
+    await h.until(() => window.kestrix && kestrix.frames() > 0 && kestrix.mode() === 3);
+    await h.settle();
+  };
+  // A VGA game on the 8 x 8 board.
+  h.game = async () => {
+    await h.press('v');
+    await h.until(() => kestrix.mode() === 16);
+    await h.settle();
+    await h.press(' ');
+    await h.until(() => /# Black:\s*2/.test(kestrix.text()));
+    await h.settle(600);
+  };
+  h.save = async name => {
+    await h.press('s');
+    await h.type(name);
+    await h.press('Enter');
+    await h.until(n => document.getElementById('status').textContent === 'Saved ' + n + ' in this browser.', name);
+  };
+  h.load = async name => {
+    await h.press('l');
+    await h.type(name);
+    await h.press('Enter');
+    await h.settle(800);
+  };
+  // The colour at the centre of each square, A1 to H8: the position.
+  h.board = () => page.evaluate(() => {
+    const f = kestrix.frame(), out = [];
+    for (let r = 0; r < 8; r++)
+      for (let c = 0; c < 8; c++) {
+        const i = ((2 + r * 38 + 19) * f.width + 8 + c * 48 + 24) * 4;
+        out.push((f.data[i] << 16) | (f.data[i + 1] << 8) | f.data[i + 2]);
+      }
+    return out;
+  });
+  // Opens a link in this tab as a player would follow it.
+  h.follow = async link => {
+    await page.evaluate(l => {
+      document.getElementById('status').textContent = '';
+      location.href = l;
+    }, link);
+    await h.until(() => document.getElementById('status').textContent !== '');
+    return h.status();
+  };
+  return h;
+}
+const at = (col, row) => (row - 1) * 8 + col.charCodeAt(0) - 65;
+// The position after D3 and C5, the cursor on A1 (as a load leaves it).
+function afterd3c5(b) {
+  const black = b[at('D', 3)], white = b[at('C', 5)], empty = b[at('H', 8)];
+  return black !== white && black !== empty && white !== empty &&
+         b[at('D', 4)] === black && b[at('E', 4)] === black && b[at('D', 5)] === white && b[at('E', 5)] === white &&
+         b.filter((v, i) => i !== 0 && v === empty).length === 64 - 7;
+}
+
+let tabBboard = null, link = '';
+try {
+  // -------------------------------------------------------------- one browser, two tabs
+  const browser = await launch(pptr);
+  try {
+    // The folder of the page's first versions, with a game in it.
+    const plant = await browser.newPage();
+    await plant.goto(origin + '/other.html');
+    await plant.evaluate(bytes => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/kestrix', 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      req.onsuccess = () => {
+        const tx = req.result.transaction('FILE_DATA', 'readwrite'), st = tx.objectStore('FILE_DATA');
+        st.put({timestamp: new Date(), mode: 0o40777}, '/kestrix');
+        st.put({timestamp: new Date(), mode: 0o100666, contents: Uint8Array.from(bytes)}, '/kestrix/old.kxg');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      req.onerror = () => reject(req.error);
+    }), Array.from(native));
+    await plant.close();
+
+    const pa = await browser.newPage(), a = player(pa);
+    await a.start();
+    check((await a.files()).includes('old.kxg'), `a game saved by the page's first version is listed (${await a.files()})`);
+    await a.game();
+    await a.load('old.kxg');
+    check(afterd3c5(await a.board()), 'it loads: D3 and C5 played');
+
+    const pb = await browser.newPage(), b = player(pb);
+    await b.start();
+    await b.game();
+    await b.press('F2');   // the book's move for black: this board differs from A's
+    for (const t0 = Date.now(); Date.now() - t0 < 30000 && (await b.pieces()) !== 5;) await sleep(200);
+    await b.settle(600);
+    tabBboard = await b.board();
+
+    await pa.bringToFront();
+    await a.save('tabA.kxg');
+    await pb.bringToFront();
+    await b.save('tabB.kxg');
+    await pa.bringToFront();
+    await a.until(() => Array.from(document.querySelectorAll('#s-files option')).some(o => o.value === 'tabB.kxg'));
+    check(true, 'tab A lists the game tab B saved, without a reload');
+    for (const [h, p, name] of [[a, pa, 'A'], [b, pb, 'B']]) {
+      await p.bringToFront();
+      await p.reload({waitUntil: 'load'});
+      await h.start(null);
+      const files = await h.files();
+      check(['old.kxg', 'tabA.kxg', 'tabB.kxg'].every(f => files.includes(f)),
+            `after a reload tab ${name} has both tabs' games (${files.join(', ')})`);
+    }
+    await pa.bringToFront();
+    await a.game();
+    await a.load('tabB.kxg');
+    check(JSON.stringify(await a.board()) === JSON.stringify(tabBboard), "tab A loads tab B's game: the same board");
+    await a.load('tabA.kxg');
+    check(afterd3c5(await a.board()), 'and its own');
+
+    // The Share button: a link that carries the game chosen beside it.
+    await pa.select('#s-files', 'tabB.kxg');
+    await pa.click('#b-share');
+    await a.until(() => !document.getElementById('t-share').hidden);
+    link = await pa.$eval('#t-share', e => e.value);
+    check(link.startsWith(url + '#name=tabB.kxg&game='), 'Share makes a link to this page: ' + link.slice(0, 70) + '...');
+    await pa.screenshot({path: path.join(shots, 'web_share.png')});
+  } finally {
+    await browser.close();
+  }
+
+  // -------------------------------------------------------------- a new player's browser
+  const fresh = await launch(pptr);
+  try {
+    const page = await fresh.newPage(), p = player(page);
+    await page.goto(link, {waitUntil: 'load'});
+    await p.start(null);
+    await p.until(() => /share link/.test(document.getElementById('status').textContent));
+    check(/saved in this browser as tabB\.kxg: press l and type tabB\.kxg/.test(await p.status()),
+          'the link is taken: ' + await p.status());
+    check(await page.evaluate(() => location.hash === ''), 'and leaves the address, so a reload does not take it again');
+    await p.game();
+    await p.load('tabB.kxg');
+    check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'the shared game loads: the board of the tab that saved it');
+
+    // The native program's file, shared: the same position, and saved back
+    // by the page it is the same bytes.
+    const nlink = await page.evaluate(b => kestrix.sharelink('native.kxg', Uint8Array.from(b)), Array.from(native));
+    check(/as native\.kxg/.test(await p.follow(nlink)), "a link to the native program's file is taken");
+    await p.load('native.kxg');
+    check(afterd3c5(await p.board()), 'it loads the same position: D3 and C5 played');
+    await p.save('again.kxg');
+    const again = await page.evaluate(() => Array.from(kestrix.lastsaved().data));
+    check(JSON.stringify(again) === JSON.stringify(Array.from(native)), 'saved again by the page, the bytes are the same');
+
+    // Links that are no game file the game would load: refused, nothing kept.
+    const stored = await p.files();
+    const made = (name, bytes) => page.evaluate((n, b) => kestrix.sharelink(n, Uint8Array.from(b)), name, Array.from(bytes));
+    const game = link.match(/game=([^&]*)/)[1];
+    const long = new Uint8Array(5000);
+    long.set(native);
+    const bad = [
+      ['cut short', link.slice(0, link.indexOf('&sum=') - 6) + link.slice(link.indexOf('&sum=')), /damaged/],
+      ['tampered', link.replace('game=' + game, 'game=' + game.slice(0, 8) + (game[8] === 'A' ? 'B' : 'A') + game.slice(9)), /checksum/],
+      ['without its checksum', link.replace(/&sum=.*$/, ''), /missing/],
+      ['not a game', await made('text.kxg', new TextEncoder().encode('hello, world')), /not a game file/],
+      ['a game cut short, summed again', await made('cut.kxg', native.subarray(0, 10)), /file ends before/],
+      ['longer than a game file', await made('long.kxg', long), /longer than a game file/],
+      ['far too long', url + '#name=x&game=' + 'A'.repeat(20000) + '&sum=0', /longer than any game file/],
+      ['a name out of the folder', await made('../up.kxg', native), /not a file name/],
+      ['a name of control characters', await made('\u0001\u0002', native), /names no file/],
+    ];
+    for (const [what, l, why] of bad) {
+      const said = await p.follow(l);
+      check(/refused/.test(said) && why.test(said) && /Nothing was stored/.test(said), `a link ${what}: ${said}`);
+    }
+    check(JSON.stringify(await p.files()) === JSON.stringify(stored), 'no refused link added a game');
+
+    // Names as the file prompt takes them; a different game of a name
+    // already saved stays beside it; the same game twice is kept once.
+    const kept = [
+      ['tabB.kxg', native, /saved as tabB-2\.kxg, beside your own tabB\.kxg/, 'tabB-2.kxg'],
+      ['tabB.kxg', native, /already in this browser as tabB-2\.kxg/, 'tabB-2.kxg'],
+      ['a long name for a game.kxg', native, /as a long name fo:/, 'a long name fo'],
+      ['tab\there', native, /as tabhere:/, 'tabhere'],
+    ];
+    for (const [name, bytes, said, as] of kept) {
+      const s = await p.follow(await made(name, bytes));
+      check(said.test(s) && (await p.files()).includes(as), `a link named ${JSON.stringify(name)}: ${s}`);
+    }
+    check(!(await p.files()).includes('tabB-3.kxg'), 'the same game shared twice is kept once');
+    await p.load('tabB-2.kxg');
+    check(afterd3c5(await p.board()), 'the game kept beside loads');
+    await p.load('tabB.kxg');
+    check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'and the one that was there is unchanged');
+
+    // ------------------------------------------------------------ installable, offline
+    await p.until(() => kestrix.offline() === 'ready');
+    const cdp = await page.createCDPSession();
+    const inst = await cdp.send('Page.getInstallabilityErrors');
+    check(inst.installabilityErrors.length === 0, 'Chromium finds the page installable' +
+          (inst.installabilityErrors.length ? ': ' + JSON.stringify(inst.installabilityErrors) : ''));
+    const man = await cdp.send('Page.getAppManifest');
+    check(man.errors.length === 0 && /"display": "standalone"/.test(man.data), 'its manifest reads without errors: ' + man.url);
+
+    const files = await p.files();
+    live = false;   // the server answers nothing any more
+    server.closeAllConnections();
+    await page.setOfflineMode(true);
+    await page.reload({waitUntil: 'load'});
+    await p.start(null);
+    check(true, 'with the network gone, a reload starts the game');
+    check(JSON.stringify(await p.files()) === JSON.stringify(files), 'the saved games are all there');
+    await p.game();
+    await p.load('tabB.kxg');
+    check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'a saved game loads with no network');
+    await page.screenshot({path: path.join(shots, 'web_offline.png')});
+  } finally {
+    await fresh.close();
+  }
+} catch (e) {
+  console.log('FAIL ' + (e && e.stack || e));
+  failures++;
+} finally {
+  server.close();
+}
+console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+process.exit(failures ? 1 : 0);
