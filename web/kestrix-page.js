@@ -9,11 +9,11 @@
   var stage = document.getElementById('stage');
   var statusline = document.getElementById('status');
   var ctx = canvas.getContext('2d');
-  // The picture at its own size, then enlarged by whole multiples.
-  var framecanvas = document.createElement('canvas');
-  var fctx = framecanvas.getContext('2d');
-  var bigcanvas = document.createElement('canvas');
-  var bctx = bigcanvas.getContext('2d');
+  // The picture enlarged here by whole multiples, pixel by pixel, to the
+  // largest that the canvas's place on the screen holds (big, then the
+  // canvas), and smoothed from there to the device's pixels by the browser.
+  var shownw = 640, shownh = 480;   // the canvas's place, in device pixels
+  var big = null, big32 = null, frame32 = null;
 
   var worker = new Worker('kestrix.js');
   var frame = null;          // the last ImageData the game sent (no cursor)
@@ -41,44 +41,67 @@
     canvas.style.top = Math.floor((sh - h) / 2) + 'px';
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
-    var pw = Math.max(1, Math.round(w * dpr)), ph = Math.max(1, Math.round(h * dpr));
-    if (canvas.width !== pw || canvas.height !== ph) {
-      canvas.width = pw;
-      canvas.height = ph;
-    }
+    shownw = Math.max(1, Math.round(w * dpr));
+    shownh = Math.max(1, Math.round(h * dpr));
     repaint();
   }
 
   // Nearest neighbour to the largest whole multiple that fits, then smooth
   // to the final size: every row and column of the picture as wide as the
-  // next, none blurred across more than one output pixel.
-  function paint() {
+  // next, none blurred across more than one output pixel. rects: the parts
+  // of the picture that changed ([x, y, w, h] in its pixels), or null for
+  // all of it; only those are drawn again.
+  var paintedcursor = null;
+  // Rectangle r of the picture into big, each pixel kx by ky.
+  function enlarge(r, kx, ky) {
+    var W = frame.width, BW = big.width;
+    for (var y = r[1]; y < r[1] + r[3]; y++) {
+      var from = y * W, to = y * ky * BW + r[0] * kx;
+      for (var x = r[0], d = to; x < r[0] + r[2]; x++) {
+        var p = frame32[from + x];
+        for (var i = 0; i < kx; i++) big32[d++] = p;
+      }
+      for (var j = 1; j < ky; j++) big32.copyWithin(to + j * BW, to, d);
+    }
+  }
+  function paint(rects) {
     if (!frame) return;
-    var W = frame.width, H = frame.height, DW = canvas.width, DH = canvas.height;
-    if (framecanvas.width !== W || framecanvas.height !== H) {
-      framecanvas.width = W;
-      framecanvas.height = H;
+    var W = frame.width, H = frame.height;
+    var kx = Math.max(1, Math.floor(shownw / W)), ky = Math.max(1, Math.floor(shownh / H));
+    if (!big || big.width !== kx * W || big.height !== ky * H || frame32.buffer !== frame.data.buffer) {
+      big = new ImageData(kx * W, ky * H);
+      big32 = new Uint32Array(big.data.buffer);
+      frame32 = new Uint32Array(frame.data.buffer);
+      rects = null;
     }
-    fctx.putImageData(frame, 0, 0);
-    if (cursor) {   // the text cursor, a steady underline as in the window
-      fctx.fillStyle = cursor.colour;
-      fctx.fillRect(cursor.col * 8, cursor.row * 16 + 13, 8, 2);
+    if (canvas.width !== big.width || canvas.height !== big.height) {
+      canvas.width = big.width;
+      canvas.height = big.height;
+      rects = null;
     }
-    var kx = Math.max(1, Math.floor(DW / W)), ky = Math.max(1, Math.floor(DH / H));
-    if (bigcanvas.width !== kx * W || bigcanvas.height !== ky * H) {
-      bigcanvas.width = kx * W;
-      bigcanvas.height = ky * H;
+    if (!rects) rects = [[0, 0, W, H]];
+    // The text cursor, a steady underline as in the window: its cell is
+    // drawn again where it was and where it is.
+    [paintedcursor, cursor].forEach(function (c) { if (c) rects.push([c.col * 8, c.row * 16, 8, 16]); });
+    rects.forEach(function (r) { enlarge(r, kx, ky); });
+    if (cursor) {
+      var c = parseInt(cursor.colour.slice(1), 16);
+      var abgr = (0xFF000000 | ((c & 255) << 16) | (c & 0xFF00) | (c >> 16)) >>> 0;
+      for (var y = (cursor.row * 16 + 13) * ky; y < (cursor.row * 16 + 15) * ky; y++)
+        big32.fill(abgr, y * big.width + cursor.col * 8 * kx, y * big.width + (cursor.col + 1) * 8 * kx);
     }
-    bctx.imageSmoothingEnabled = false;
-    bctx.drawImage(framecanvas, 0, 0, W, H, 0, 0, kx * W, ky * H);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low';   // bilinear: the step left is under 2:1
-    ctx.drawImage(bigcanvas, 0, 0, kx * W, ky * H, 0, 0, DW, DH);
+    paintedcursor = cursor;
+    rects.forEach(function (r) { ctx.putImageData(big, 0, 0, r[0] * kx, r[1] * ky, r[2] * kx, r[3] * ky); });
   }
 
-  // Painted at the next display frame after a change, and only then.
-  var painting = false;
-  function repaint() {
+  // Painted at the next display frame after a change, and only then: the
+  // changed parts gathered till then, or all of it.
+  var painting = false, pending = [];
+  function repaint(rects) {
+    if (pending !== null) {
+      if (!rects || pending.length + rects.length > 64) pending = null;
+      else pending = pending.concat(rects);
+    }
     dirty = true;
     if (painting) return;
     painting = true;
@@ -86,23 +109,29 @@
       painting = false;
       if (!dirty) return;
       dirty = false;
-      paint();
+      var r = pending;
+      pending = [];
+      paint(r);
     });
   }
 
   // ------------------------------------------------------------ sound
 
-  var audio = null, osc = null, gain = null, tone = 0, soundon = true, tonecount = 0;
+  var audio = null, osc = null, gain = null, tone = 0, soundon = true, tonecount = 0, unlocked = false;
 
   function startaudio() {
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
+    // Until a key or a click has let it run once, the browser holds the
+    // context suspended; after that the tones themselves wake it.
     if (audio) {
-      if (audio.state === 'suspended') audio.resume();
+      if (!unlocked && audio.state === 'suspended') audio.resume().then(applytone, function () {});
       return;
     }
     try {
       audio = new AC();
+      audio.onstatechange = function () { if (audio.state === 'running') unlocked = true; };
+      unlocked = audio.state === 'running';
       osc = audio.createOscillator();
       osc.type = 'square';
       gain = audio.createGain();
@@ -116,16 +145,28 @@
     }
   }
 
-  // The speaker's square wave at 1193182 / divisor Hz while the game sounds it.
+  // The speaker's square wave at 1193182 / divisor Hz while the game sounds
+  // it. Silent for a while, the context is suspended, so the browser's
+  // audio stops working for nothing; the next tone wakes it.
+  var hush = null, hushms = 2000;
   function applytone() {
     if (!audio) return;
     var t = audio.currentTime;
     var f = tone ? 1193182 / tone : 0;
+    if (hush !== null) {
+      clearTimeout(hush);
+      hush = null;
+    }
     if (f > 0 && f < audio.sampleRate / 2 && soundon) {
+      if (audio.state === 'suspended') audio.resume().catch(function () {});
       osc.frequency.setValueAtTime(f, t);
       gain.gain.setValueAtTime(0.06, t);
     } else {
       gain.gain.setValueAtTime(0, t);
+      if (audio.state === 'running') hush = setTimeout(function () {
+        hush = null;
+        audio.suspend().catch(function () {});
+      }, hushms);
     }
   }
 
@@ -452,14 +493,23 @@
   worker.onmessage = function (e) {
     var m = e.data;
     switch (m.t) {
-    case 'frame':
-      frame = new ImageData(new Uint8ClampedArray(m.data), m.w, m.h);
+    case 'frame': {
+      // The changed rectangles into the whole picture kept here.
+      var whole = !frame || frame.width !== m.w || frame.height !== m.h;
+      if (whole) frame = new ImageData(m.w, m.h);
+      var src = new Uint8Array(m.data), o = 0, rects = [];
+      for (var i = 0; i < m.rects.length; i += 4) {
+        var x = m.rects[i], y = m.rects[i + 1], rw = m.rects[i + 2] * 4, rh = m.rects[i + 3];
+        for (var j = 0; j < rh; j++, o += rw) frame.data.set(src.subarray(o, o + rw), ((y + j) * m.w + x) * 4);
+        rects.push(m.rects.slice(i, i + 4));
+      }
       mode = m.mode;
       cursor = m.col >= 0 ? {col: m.col, row: m.row, colour: '#' + ('00000' + m.fg.toString(16)).slice(-6)} : null;
-      text = m.text;
+      if (m.text) text = m.text;
       framecount++;
-      repaint();
+      repaint(whole ? null : rects);
       break;
+    }
     case 'pointer':
       // The browser's own arrow is the driver's pointer when the game shows
       // one, and stands in where it shows none, as in the window.
@@ -514,10 +564,15 @@
   // ------------------------------------------------------------ watch
 
   // The longest gap between timer ticks on this thread: what a player would
-  // feel as a frozen page. Only while asked for (the tests do), so an idle
-  // page does not wake a hundred times a second for it.
+  // feel as a frozen page. Only while asked for (the idle probe does), so an
+  // idle page does not wake a hundred times a second for it.
   var maxgap = 0, lastbeat = 0, beat = null;
-  function watchgaps() {
+  function watchgaps(on) {
+    if (!on) {
+      if (beat !== null) clearInterval(beat);
+      beat = null;
+      return;
+    }
     maxgap = 0;
     lastbeat = performance.now();
     if (beat === null) beat = setInterval(function () {
@@ -552,7 +607,8 @@
     mode: function () { return mode; },
     pointer: function () { return pointer; },
     maxgap: function () { return maxgap; },
-    resetgap: function () { watchgaps(); longest = 0; longtasks = 0; },
+    // watchgaps(false) stops the watch.
+    resetgap: function (on) { watchgaps(on !== false); longest = 0; longtasks = 0; },
     longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
     printed: function () {
       return printed.map(function (b) { return String.fromCharCode.apply(null, b); }).join('');

@@ -7,11 +7,25 @@ var kxDir = '/kestrix';    // the game's current folder (store.js keeps it)
 
 function kxPost(m, transfer) { postMessage(m, transfer || []); }
 
-function kxFrame(ptr, w, h, mode, col, row, fg, text) {
-  var data = HEAPU8.slice(ptr, ptr + w * h * 4);
-  var rows = [];
-  for (var r = 0; r < 25; r++) rows.push(String.fromCharCode.apply(null, HEAPU8.subarray(text + r * 80, text + r * 80 + 80)));
-  kxPost({t: 'frame', w: w, h: h, mode: mode, col: col, row: row, fg: fg, text: rows, data: data.buffer}, [data.buffer]);
+// Only what changed goes to the page: the rectangles' pixels one after the
+// other, and the screen's text when it differs from the last sent.
+var kxText = '';
+function kxFrame(ptr, w, h, mode, col, row, fg, text, rects, n) {
+  var r = Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * n)), size = 0, i, j;
+  for (i = 0; i < n; i++) size += r[4 * i + 2] * r[4 * i + 3] * 4;
+  var data = new Uint8Array(size), o = 0;
+  for (i = 0; i < n; i++) {
+    var x = r[4 * i], y = r[4 * i + 1], rw = r[4 * i + 2] * 4, rh = r[4 * i + 3];
+    for (j = 0; j < rh; j++, o += rw) data.set(HEAPU8.subarray(ptr + ((y + j) * w + x) * 4, ptr + ((y + j) * w + x) * 4 + rw), o);
+  }
+  var all = String.fromCharCode.apply(null, HEAPU8.subarray(text, text + 25 * 80)), rows;
+  if (all !== kxText) {
+    kxText = all;
+    rows = [];
+    for (i = 0; i < 25; i++) rows.push(all.slice(i * 80, i * 80 + 80));
+  }
+  kxPost({t: 'frame', w: w, h: h, mode: mode, col: col, row: row, fg: fg, text: rows, rects: r, data: data.buffer},
+         [data.buffer]);
 }
 
 // A zero wait still lets messages in: a message to ourselves comes after

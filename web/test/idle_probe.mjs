@@ -10,32 +10,14 @@
 // between timer ticks on the page's main thread. It prints figures and
 // fails on nothing: a busy machine makes them larger, not wrong.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import {createRequire} from 'node:module';
+import {launch, puppeteer, serve, sleep} from './pagekit.mjs';
 
 const webdir = path.resolve(process.argv[2] || 'build-web');
 const seconds = +(process.argv[3] || 10);
-const require = createRequire(path.join(webdir, 'npm', 'package.json'));
-const puppeteer = require('puppeteer-core');
-const sleep = ms => new Promise(r => setTimeout(r, ms));
-
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(webdir, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(webdir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise(r => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const pptr = puppeteer(webdir);
+const {url, server} = await serve(webdir, {cache: 'max-age=3600'});
 
 // ---------------------------------------------------------------- processes
 const hz = 100;   // USER_HZ: the unit of utime and stime on Linux
@@ -60,9 +42,13 @@ function tree(root) {
   }
   return mine;
 }
-function isaudio(pid) {
-  try { return /audio\.mojom\.AudioService/.test(fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1')); }
-  catch (e) { return false; }
+// What a Chromium process does, from its command line.
+function kind(pid) {
+  let cmd = '';
+  try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1'); } catch (e) {}
+  if (/audio\.mojom\.AudioService/.test(cmd)) return 'audio';
+  const t = cmd.match(/--type=([a-z-]+)/);
+  return t ? t[1] : 'browser';
 }
 // CPU of the browser's processes over the next `seconds`: all, and audio.
 async function cpu(browser, page) {
@@ -72,14 +58,16 @@ async function cpu(browser, page) {
   await sleep(seconds * 1000);
   const b = tree(root), wall = (performance.now() - t0) / 1000;
   const f1 = page ? await page.evaluate(() => window.kestrix ? kestrix.frames() : 0) : 0;
-  let all = 0, audio = 0;
+  let all = 0;
+  const by = {};
   for (const [pid, p] of b) {
-    const d = p.cpu - (a.has(pid) ? a.get(pid).cpu : 0);
+    const d = p.cpu - (a.has(pid) ? a.get(pid).cpu : 0), k = kind(pid);
     all += d;
-    if (isaudio(pid)) audio += d;
+    by[k] = (by[k] || 0) + d;
   }
   const pct = ticks => 100 * ticks / hz / wall;
-  return {all: pct(all), audio: pct(audio), fps: (f1 - f0) / wall};
+  for (const k in by) by[k] = pct(by[k]);
+  return {all: pct(all), audio: by.audio || 0, by, fps: (f1 - f0) / wall};
 }
 
 // ---------------------------------------------------------------- the runs
@@ -90,13 +78,8 @@ const profiles = [
 const rows = [];
 let gapline = '';
 for (const prof of profiles) {
-  const browser = await puppeteer.launch({
-    executablePath: process.env.KESTRIX_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'kestrix-idle-')),
-    args: ['--no-sandbox', '--disable-dev-shm-usage', '--mute-audio', '--disable-gpu',
-           '--autoplay-policy=no-user-gesture-required', `--window-size=${prof.view.width},${prof.view.height}`],
-  });
+  const browser = await launch(pptr, {width: prof.view.width, height: prof.view.height,
+                                      args: ['--autoplay-policy=no-user-gesture-required']});
   try {
     const page = await browser.newPage();
     await page.setViewport(prof.view);
@@ -109,7 +92,9 @@ for (const prof of profiles) {
 
     await page.goto(url, {waitUntil: 'load'});
     await until(() => window.kestrix && kestrix.frames() > 0 && kestrix.mode() === 3);
-    await sleep(3000);
+    // The start's own work done first: the module's optimizing compile and
+    // the service worker keeping the page's files.
+    await sleep(8000);
     await row('start screen', await cpu(browser, page));
 
     await press('v');
@@ -157,5 +142,9 @@ console.log(pad('profile', 9) + pad('screen', 14) + '  page   audio  blank  fram
 for (const r of rows)
   console.log(pad(r.profile, 9) + pad(r.what, 14) + num(r.net) + '  ' + num(r.audio).slice(1) + ' ' +
               num(r.blank) + '  ' + r.fps.toFixed(1).padStart(6));
+console.log('by process (percent of one core, about:blank not taken off):');
+for (const r of rows)
+  console.log('  ' + pad(r.profile, 9) + pad(r.what, 14) +
+              Object.keys(r.by).sort().map(k => `${k} ${r.by[k].toFixed(1)}`).join(', '));
 process.stdout.write(gapline);
 process.exit(0);

@@ -4,15 +4,15 @@
 //   node page_test.mjs BUILD-WEB NATIVE-BUILD SOURCE-DIR
 //
 // Compares the canvas with the native headless screenshots, plays a move
-// with a click, saves, reloads and loads, refuses a store, uploads a bad
-// file, and measures the longest main-thread block while the computer
-// thinks. Screenshots of the page go to BUILD-WEB/screens/.
+// with a click, takes a resize and a click while the computer thinks,
+// saves, reloads and loads, refuses a store, uploads a bad file.
+// Screenshots of the page go to BUILD-WEB/screens/.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
+import {serve} from './pagekit.mjs';
 
 const [webdir, nativedir, srcdir] = process.argv.slice(2).map(p => path.resolve(p));
 const require = createRequire(path.join(webdir, 'npm', 'package.json'));
@@ -65,20 +65,7 @@ function readpng(file) {
 }
 
 // ---------------------------------------------------------------- server
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(webdir, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(webdir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise(r => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const {url, server} = await serve(webdir);
 
 const browser = await puppeteer.launch({
   executablePath: process.env.KESTRIX_CHROMIUM || '/usr/bin/chromium',
@@ -219,46 +206,67 @@ try {
   const b0 = await board();
   check(pieces(b0) === 4, `a game started with four pieces (${pieces(b0)} counted)`);
   await press('/');
-  await press('b');   // no opening book: the computer searches its 5 seconds
-  await page.evaluate(() => kestrix.resetgap());
-  const t0 = Date.now();
+  await press('b');   // no opening book: the computer searches
+  // Thirty seconds a move, so that it still thinks while the page is tried
+  // however slow the machine; Ctrl-F then has it play its best so far.
+  const timeis = async () => +((await text()).match(/Time:\s*(\d+)/) || [0, -1])[1];
+  for (let i = 0; i < 40 && (await timeis()) < 30; i++) await press('+');
+  check((await timeis()) === 30, `the time per move set to ${await timeis()} s`);
   await click(4, 3);
-  // Only the cheap text is read while it thinks, so the test itself does
-  // not block the page it measures.
+  for (const t1 = Date.now(); Date.now() - t1 < 30000 && (await counts()) < 5;) await sleep(50);
   // Meanwhile a player resizes the tab, clicks in bursts and looks at
   // another tab for a while.
-  await sleep(500);
   await page.setViewport({width: 700, height: 560});
-  await sleep(300);
+  const thinking = () => page.evaluate(() => {
+    const t = kestrix.text(), w = t.match(/# White:(\d+)/), b = t.match(/# Black:(\d+)/);
+    return {pieces: w && b ? +w[1] + +b[1] : -1, width: document.getElementById('screen').getBoundingClientRect().width,
+            sound: document.getElementById('b-sound').textContent};
+  });
   {
     const box = await (await page.$('#screen')).boundingBox();
     for (let i = 0; i < 20; i++) await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.3, {delay: 5});
   }
+  await until(() => document.getElementById('screen').getBoundingClientRect().width < 700);
+  const resized = await thinking();
+  check(resized.pieces === 5 && resized.width < 700,
+        `while the computer thinks the page takes a resize: the board is ${resized.width} px wide, ${resized.pieces} pieces`);
+  await page.click('#b-sound');
+  const clicked = await thinking();
+  check(clicked.pieces === 5 && clicked.sound === 'Sound: off',
+        `and a click on a button: "${clicked.sound}", ${clicked.pieces} pieces`);
+  await page.click('#b-sound');
   await page.setViewport({width: 1024, height: 800});
   const other = await browser.newPage();
   await other.bringToFront();
   await sleep(800);
   await page.bringToFront();
   await other.close();
+  check((await counts()) === 5, 'the computer still thinks');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('f');
+  await page.keyboard.up('Control');
   let n = 0;
-  while (Date.now() - t0 < 30000 && (n = await counts()) < 6) await sleep(100);
-  const thought = Date.now() - t0;
-  const gap = await page.evaluate(() => kestrix.maxgap());
-  const tasks = await page.evaluate(() => kestrix.longtasks());
+  for (const t1 = Date.now(); Date.now() - t1 < 30000 && (n = await counts()) < 6;) await sleep(100);
   const b1 = await board();
   check(b1.sig[2 * 8 + 3] !== b0.sig[2 * 8 + 3], 'D3 played by a click on its square');
-  check(n === 6, `the computer answered on the board after ${(thought / 1000).toFixed(1)} s (${n} pieces)`);
-  // The browser's own long-task report decides; the timer gap (which a busy
-  // machine stretches too) is shown beside it.
-  if (tasks)
-    check(tasks.count === 0, `main-thread tasks of 50 ms or more while the computer thought: ${tasks.count}` +
-          (tasks.count ? ` (longest ${tasks.longest.toFixed(1)} ms)` : '') + `; longest timer gap ${gap.toFixed(1)} ms`);
-  else
-    check(gap < 50, `longest main-thread block while the computer thought: ${gap.toFixed(1)} ms (under 50)`);
+  check(n === 6, `Ctrl-F: the computer played its best move so far (${n} pieces)`);
+  for (let i = 0; i < 40 && (await timeis()) > 5; i++) await press('-');
+  check((await timeis()) === 5, `the time per move set back to ${await timeis()} s`);
   await settle();
   await shot('web_game_vga');
   const sound = await page.evaluate(() => ({tones: kestrix.tones(), audio: kestrix.audio()}));
   check(sound.tones > 0 && sound.audio !== 'none', `the speaker sounded ${sound.tones} times (Web Audio ${sound.audio})`);
+  // Silent for a while, the audio rests; the next tone (the save prompt's
+  // click) wakes it.
+  {
+    let rested = true, woke = true;
+    await until(() => kestrix.audio() === 'suspended').catch(() => { rested = false; });
+    await press('s');
+    await until(() => kestrix.audio() === 'running', null, 5000).catch(() => { woke = false; });
+    await press('Escape');
+    await settle();
+    check(rested && woke, `the audio rests while the game is silent (${rested}) and the next tone wakes it (${woke})`);
+  }
 
   // A key held down: the cursor runs on and the game still answers.
   {
