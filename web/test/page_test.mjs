@@ -12,20 +12,12 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
-import {serve} from './pagekit.mjs';
+import {check, failed, screens, serve, sleep} from './pagekit.mjs';
 
 const [webdir, nativedir, srcdir] = process.argv.slice(2).map(p => path.resolve(p));
 const require = createRequire(path.join(webdir, 'npm', 'package.json'));
 const puppeteer = require('puppeteer-core');
-const shots = path.join(webdir, 'screens');
-fs.mkdirSync(shots, {recursive: true});
-
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures++;
-}
-const sleep = ms => new Promise(r => setTimeout(r, ms));
+const shots = screens(webdir);
 
 // ---------------------------------------------------------------- PNG
 // The native screenshots: 8-bit RGB, not interlaced (as libpng writes them).
@@ -75,7 +67,7 @@ const browser = await puppeteer.launch({
 let status = 0;
 try {
   const page = await browser.newPage();
-  page.on('pageerror', e => { console.log('page error: ' + e.message); failures++; });
+  page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.setViewport({width: 1024, height: 800});
 
   const frames = () => page.evaluate(() => kestrix.frames());
@@ -369,11 +361,10 @@ try {
   check(kept.length === 0, 'the browser keeps none of the game\'s keys nor its context menu' +
         (kept.length ? ` (kept: ${kept.join(', ')})` : ''));
 } catch (e) {
-  console.log('FAIL ' + (e && e.stack || e));
-  failures++;
+  check(false, 'the script ran to its end: ' + (e && e.stack || e));
 } finally {
   await browser.close();
   server.close();
 }
-console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-process.exit(failures ? 1 : status);
+console.log(failed() ? `${failed()} check(s) failed` : 'all checks passed');
+process.exit(failed() ? 1 : status);

@@ -9,6 +9,21 @@ import {createRequire} from 'node:module';
 
 export const sleep = ms => new Promise(r => setTimeout(r, ms));
 
+// Each check printed as it is made; failed() counts those that did not hold.
+let failures = 0;
+export function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures++;
+}
+export const failed = () => failures;
+
+// The folder for the screenshots of the page, in the build folder.
+export function screens(webdir) {
+  const dir = path.join(webdir, 'screens');
+  fs.mkdirSync(dir, {recursive: true});
+  return dir;
+}
+
 export function puppeteer(webdir) {
   return createRequire(path.join(webdir, 'npm', 'package.json'))('puppeteer-core');
 }

@@ -9,18 +9,11 @@
 // page is installable and plays with the network gone.
 import fs from 'node:fs';
 import path from 'node:path';
-import {hands, launch, puppeteer as load, serve, sleep} from './pagekit.mjs';
+import {check, failed, hands, launch, puppeteer as load, screens, serve, sleep} from './pagekit.mjs';
 
 const webdir = path.resolve(process.argv[2]);
 const pptr = load(webdir);
-const shots = path.join(webdir, 'screens');
-fs.mkdirSync(shots, {recursive: true});
-
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures++;
-}
+const shots = screens(webdir);
 
 // A game file as the native program writes it: 8 x 8 from the standard
 // start, black D3 then white C5, the comment "abc".
@@ -48,7 +41,7 @@ const origin = url.slice(0, url.length - prefix.length);
 // ---------------------------------------------------------------- the page
 function player(page) {
   const h = hands(page);
-  page.on('pageerror', e => { console.log('page error: ' + e.message); failures++; });
+  page.on('pageerror', e => check(false, 'page error: ' + e.message));
   h.files = () => page.$$eval('#s-files option', os => os.map(o => o.value).sort());
   h.start = async (to = url) => {
     if (to !== null) await page.goto(to, {waitUntil: 'load'});
@@ -266,10 +259,9 @@ try {
     await fresh.close();
   }
 } catch (e) {
-  console.log('FAIL ' + (e && e.stack || e));
-  failures++;
+  check(false, 'the script ran to its end: ' + (e && e.stack || e));
 } finally {
   server.close();
 }
-console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-process.exit(failures ? 1 : 0);
+console.log(failed() ? `${failed()} check(s) failed` : 'all checks passed');
+process.exit(failed() ? 1 : 0);
