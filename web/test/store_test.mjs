@@ -141,8 +141,8 @@ try {
     await pb.bringToFront();
     await b.save('tabB.kxg');
     await pa.bringToFront();
-    await a.until(() => Array.from(document.querySelectorAll('#s-files option')).some(o => o.value === 'tabB.kxg'));
-    check(true, 'tab A lists the game tab B saved, without a reload');
+    check(await a.until(() => Array.from(document.querySelectorAll('#s-files option')).some(o => o.value === 'tabB.kxg'))
+            .then(() => true, () => false), 'tab A lists the game tab B saved, without a reload');
     for (const [h, p, name] of [[a, pa, 'A'], [b, pb, 'B']]) {
       await p.bringToFront();
       await p.reload({waitUntil: 'load'});
