@@ -413,7 +413,8 @@
   }
   function frombase64url(text) {
     if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
-    var s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    var s;
+    try { s = atob(text.replace(/-/g, '+').replace(/_/g, '/')); } catch (e) { return null; }
     var out = new Uint8Array(s.length);
     for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
     return out;
@@ -607,7 +608,7 @@
     mode: function () { return mode; },
     pointer: function () { return pointer; },
     maxgap: function () { return maxgap; },
-    // watchgaps(false) stops the watch.
+    // resetgap(false) stops the watch.
     resetgap: function (on) { watchgaps(on !== false); longest = 0; longtasks = 0; },
     longtasks: function () { return watching ? {count: longtasks, longest: longest} : null; },
     printed: function () {

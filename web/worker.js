@@ -91,12 +91,10 @@ self.onmessage = function (e) {
     kxRefresh().then(function (changed) { if (changed) kxPost({t: 'files', files: kxFiles()}); });
     break;
   case 'get': {
-    try {
-      var data = FS.readFile(kxDir + '/' + kxSafeName(m.name));
-      kxPost({t: 'file', name: kxSafeName(m.name), why: m.why, data: data.buffer}, [data.buffer]);
-    } catch (err) {
-      kxPost({t: 'file', name: m.name, why: m.why, error: String(err)});
-    }
+    // A name from the page's list of the folder, spaces and all.
+    var data = /^[^\/]+$/.test(m.name) && m.name !== '.' && m.name !== '..' ? kxRead(m.name) : null;
+    if (data) kxPost({t: 'file', name: m.name, why: m.why, data: data.buffer}, [data.buffer]);
+    else kxPost({t: 'file', name: m.name, why: m.why, error: 'no such game here'});
     break;
   }
   }

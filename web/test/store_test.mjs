@@ -229,6 +229,15 @@ try {
       check(said.test(s) && (await p.files()).includes(as), `a link named ${JSON.stringify(name)}: ${s}`);
     }
     check(!(await p.files()).includes('tabB-3.kxg'), 'the same game shared twice is kept once');
+    // Shared on from the list: a game other than the last saved, its name
+    // with spaces.
+    await page.select('#s-files', 'a long name fo');
+    const before = await page.$eval('#t-share', e => e.value);
+    await page.click('#b-share');
+    await p.until(b => document.getElementById('t-share').value !== b, before);
+    const onward = await page.$eval('#t-share', e => e.value);
+    check(onward.includes('#name=a%20long%20name%20fo&game=' + (await made('x', native)).match(/game=([^&]*)/)[1] + '&'),
+          'a game chosen in the list is shared on under its own name');
     await p.load('tabB-2.kxg');
     check(afterd3c5(await p.board()), 'the game kept beside loads');
     await p.load('tabB.kxg');
