@@ -179,6 +179,7 @@ try {
     check(/saved in this browser as tabB\.kxg: press l and type tabB\.kxg/.test(await p.status()),
           'the link is taken: ' + await p.status());
     check(await page.evaluate(() => location.hash === ''), 'and leaves the address, so a reload does not take it again');
+    await page.screenshot({path: path.join(shots, 'web_link_taken.png')});
     await p.game();
     await p.load('tabB.kxg');
     check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'the shared game loads: the board of the tab that saved it');
@@ -214,6 +215,7 @@ try {
       const said = await p.follow(l);
       check(/refused/.test(said) && why.test(said) && /Nothing was stored/.test(said), `a link ${what}: ${said}`);
     }
+    await page.screenshot({path: path.join(shots, 'web_link_refused.png')});
     check(JSON.stringify(await p.files()) === JSON.stringify(stored), 'no refused link added a game');
 
     // Names as the file prompt takes them; a different game of a name
