@@ -8,9 +8,13 @@ var kxDir = '/kestrix';    // the game's current folder (store.js keeps it)
 function kxPost(m, transfer) { postMessage(m, transfer || []); }
 
 // Only what changed goes to the page: the rectangles' pixels one after the
-// other, and the screen's text when it differs from the last sent.
-var kxText = '';
+// other, and the screen's text when it differs from the last sent; nothing
+// at all when the game drew the same pixels again.
+var kxText = '', kxCursor = '';
 function kxFrame(ptr, w, h, mode, col, row, fg, text, rects, n) {
+  var all = String.fromCharCode.apply(null, HEAPU8.subarray(text, text + 25 * 80)), cur = [mode, col, row, fg].join();
+  if (n === 0 && all === kxText && cur === kxCursor) return;
+  kxCursor = cur;
   var r = Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * n)), size = 0, i, j;
   for (i = 0; i < n; i++) size += r[4 * i + 2] * r[4 * i + 3] * 4;
   var data = new Uint8Array(size), o = 0;
@@ -18,7 +22,7 @@ function kxFrame(ptr, w, h, mode, col, row, fg, text, rects, n) {
     var x = r[4 * i], y = r[4 * i + 1], rw = r[4 * i + 2] * 4, rh = r[4 * i + 3];
     for (j = 0; j < rh; j++, o += rw) data.set(HEAPU8.subarray(ptr + ((y + j) * w + x) * 4, ptr + ((y + j) * w + x) * 4 + rw), o);
   }
-  var all = String.fromCharCode.apply(null, HEAPU8.subarray(text, text + 25 * 80)), rows;
+  var rows;
   if (all !== kxText) {
     kxText = all;
     rows = [];
