@@ -10,6 +10,8 @@
 #   ./kestrix.sh screenshots   redraw the README's pictures in docs/
 #   ./kestrix.sh web [build]   install what is missing, build the page into
 #                              build-web/ and serve it on 127.0.0.1 (or build only)
+#   ./kestrix.sh measure       build, then print the figures no test asserts:
+#                              node rates, answer times, idle load (tools/measure)
 #
 # Needs nothing but bash and apt: the compiler and CMake are installed too.
 set -uo pipefail
@@ -76,6 +78,8 @@ usage: ./kestrix.sh play [args]   build and start the game (args go to build/kes
        ./kestrix.sh screenshots   redraw the README's pictures in docs/ (the game's own screenshots)
        ./kestrix.sh web [build]   build the browser version into build-web/ and serve it
                                   on 127.0.0.1 (with build: build only)
+       ./kestrix.sh measure       build, then print a table of the benches' node rates, the
+                                  window's and the terminal's answer times and their idle load
 EOF
 }
 
@@ -268,6 +272,15 @@ package)
         lintian --pedantic -I "$deb" 2>&1 | grep -v 'running with root privileges' >&2
         say "lintian: tags above, if any (see README for the ones that stay)"
     fi
+    ;;
+measure)
+    # The figures move with the machine's load: they are printed, never
+    # judged, and what cannot be measured here says why in the table.
+    setup play
+    build build -DCMAKE_BUILD_TYPE=Release || say "the build failed: the table says what could not run"
+    command -v emcmake >/dev/null 2>&1 && { buildweb || say "the page did not build: no web bench"; }
+    tools/measure build build-web
+    exit 0
     ;;
 screenshots)
     setup play

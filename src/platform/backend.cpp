@@ -36,6 +36,24 @@ void pump(int timeoutms) {
 int64_t pumpcount() { return npumps; }
 int64_t lastpumpms() { return lastpump; }
 
+void poweron() {
+    current = nullptr;
+    fastwaits = false;
+    npumps = 0;
+    lastpump = -1;
+    flushkeys();
+    onbreak(nullptr);
+    dropatsignal(nullptr);
+    resetclock();
+    resetspeaker();
+    resetmouse();
+    resetports();
+    resetvideo();
+    resetfiles();
+    resetprinter();
+    resetrandom();
+}
+
 void quit(int status) {
     static bool leaving = false;
     if (!leaving) {
