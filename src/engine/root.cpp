@@ -6,8 +6,6 @@
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
-#include "ui/sound.h"
-#include "ui/text.h"
 
 namespace kx {
 
@@ -48,7 +46,7 @@ void iterloop() {
         itereval = tbesteval[1];
         bxpos = tbestxmove[1];
         bypos = tbestymove[1];
-        xtime = readtime() - starttime;
+        xtime = pc::ticks() - starttime;
         if (targetticks == 0) targetticks = 1;
         percent = static_cast<int16_t>(static_cast<int64_t>(xtime) * 100 / targetticks);
         if (percent > 75 || aborted == 2 || nmoves < 2) return;
@@ -87,10 +85,10 @@ void premove() {
 }
 
 int postmove() {
-    xtime = readtime() - starttime;
+    xtime = pc::ticks() - starttime;
     // Between root moves the key read must not wait.
-    inkey = static_cast<int16_t>(pc::getkeynow());
-    if (inkey == 27) {
+    const int key = searchhooks.key ? searchhooks.key() : 0;
+    if (key == 27) {
         tbestxmove[1] = 0;
         aborted = 1;
         return 1;
@@ -118,7 +116,7 @@ int postmove() {
             return 1;
         }
     }
-    if (iterate && timepermove != 0 && inkey == 6) {
+    if (iterate && timepermove != 0 && key == 6) {
         aborted = 2;
         return 1;
     }

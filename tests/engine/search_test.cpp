@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -374,4 +375,38 @@ TEST(TimeTargets, LargestTimesDoNotOverflow) {
     movetargets();
     EXPECT_EQ(targetticks, static_cast<int32_t>(17LL * 999999 * 182 / 100));
     EXPECT_GT(zapticks, 0);
+}
+
+// The engine stands without the floors above it: with its hooks unset the
+// search draws nothing and reads no key, so an ESC waiting does not stop
+// it; handed the game's hooks, the same ESC abandons the move.
+TEST(SearchAlone, WithoutHooksNothingIsShownAndNoKeyStopsTheSearch) {
+    struct Hooks {
+        const SearchHooks kept = searchhooks;
+        ~Hooks() {
+            searchhooks = kept;
+            pc::flushkeys();
+        }
+    } hooks;
+    struct Case { bool hooked; int16_t aborted; int keysleft; } cases[] = {{false, 0, 1}, {true, 1, 0}};
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 40;
+    for (const Case& c : cases) {
+        startboard(8);
+        std::mt19937 rng(5);
+        randomplay(rng, 40);
+        searchhooks = c.hooked ? hooks.kept : SearchHooks{};
+        pc::flushkeys();
+        pc::pushkey(27);
+        const std::vector<uint8_t> text(pc::b800, pc::b800 + sizeof pc::b800);
+        const std::vector<uint8_t> planes(&pc::planes[0][0], &pc::planes[0][0] + sizeof pc::planes);
+        searchroot();
+        EXPECT_EQ(aborted, c.aborted) << "hooked " << c.hooked;
+        EXPECT_EQ(pc::keyswaiting(), c.keysleft) << "hooked " << c.hooked;
+        if (c.hooked) continue;
+        EXPECT_GT(tbestxmove[1], 0);
+        EXPECT_TRUE(std::equal(text.begin(), text.end(), pc::b800)) << "the search drew text";
+        EXPECT_TRUE(std::equal(planes.begin(), planes.end(), &pc::planes[0][0])) << "the search drew graphics";
+    }
 }

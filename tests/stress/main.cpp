@@ -409,6 +409,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     pc::setbackend(&quiet);
     pc::fastwaits = true;
+    kx::hookfloors();   // as the game at start
     std::signal(SIGALRM, onalarm);
 
     Totals t;
