@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/book.h"
 #include "engine/endgame.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/search.h"
 #include "engine/timing.h"
 #include "eval/values.h"
+#include "game/computer.h"
 #include "game/panel.h"
 #include "game/start.h"
+#include "platform/headless.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -375,6 +378,41 @@ TEST(TimeTargets, LargestTimesDoNotOverflow) {
     movetargets();
     EXPECT_EQ(targetticks, static_cast<int32_t>(17LL * 999999 * 182 / 100));
     EXPECT_GT(zapticks, 0);
+}
+
+// The computer's turn sets its search up through the engine's own routine,
+// as these tests do: on the same position both search the same tree.
+TEST(RootSetup, TheComputersTurnSearchesTheTreeTheTestsSearch) {
+    pc::Headless h;
+    const int16_t book = bookflag;
+    randflag = 0;
+    bookflag = 0;
+    timepermove = 0;
+    for (const int size : {6, 8, 11}) {
+        iqcutoff = 40;
+        startboard(size);
+        std::mt19937 rng(static_cast<unsigned>(size));
+        randomplay(rng, size * size / 2);
+        ASSERT_TRUE(haslegal(ccolor)) << size;
+        int16_t before[1000];
+        std::memcpy(before, board, sizeof before);
+        const int16_t side = ccolor;
+        nodecount = 0;
+        searchroot();
+        const int64_t nodes = nodecount;
+        const int16_t x = tbestxmove[1], y = tbestymove[1], v = tbesteval[1];
+
+        std::memcpy(board, before, sizeof before);
+        ccolor = side;
+        nodecount = 0;
+        countpieces();   // as the command pass before F2
+        execcomp();
+        EXPECT_EQ(nodecount, nodes) << size;
+        EXPECT_EQ(bxpos, x) << size;
+        EXPECT_EQ(bypos, y) << size;
+        EXPECT_EQ(xeval, v) << size;
+    }
+    bookflag = book;
 }
 
 // The engine stands without the floors above it: with its hooks unset the
