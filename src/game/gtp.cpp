@@ -559,6 +559,7 @@ int gtpsession(int infd, int outfd) {
 }
 
 int gtpmain() {
+    hookfloors();
     // Nothing is shown or heard and no key is read; waits cost nothing while
     // the clock stays real.
     pc::usequiet();

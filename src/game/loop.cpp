@@ -26,15 +26,6 @@ int16_t kcmd = 0, inkey2 = 0;
 int32_t lasttime = 0;
 char gin[100];
 
-// A new board (a new game, a load, an undo, a replay) starts the clock's
-// totals and auto-play afresh; the rules below know neither.
-static void freshboard() {
-    totaltime = 0;
-    timermoves = 0;
-    automode = 0;
-}
-[[maybe_unused]] static const bool boardhooked = (newboardhook = freshboard, true);
-
 // The first eight are the keypad digits, the next eight the scan codes of the
 // cursor keys in the same order; F1..F10 are ';'..'D'.
 const char kCommands[] =

@@ -418,6 +418,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     pc::setbackend(&quiet);
     pc::fastwaits = true;
+    kx::hookfloors();   // as the game at start
     // The watchdog counts the processor time the game takes, not the time
     // on the wall: a game never seems to hang because the machine is busy.
     std::signal(SIGPROF, onwatchdog);
