@@ -107,7 +107,7 @@ done
 [ -s "$ROOT/usr/share/icons/hicolor/scalable/apps/kestrix.svg" ] || fail "the scalable icon is missing"
 # whatis reads the NAME line from mandb's index.
 inroot mandb -q >/dev/null 2>&1
-inroot whatis kestrix >"$WORK/whatis" 2>&1
+inroot whatis -l kestrix >"$WORK/whatis" 2>&1
 grep -qx 'kestrix (6) *- Reversi on boards from 4 x 4 to 19 x 19 against a serious opponent' "$WORK/whatis" ||
     fail "whatis kestrix: $(cat "$WORK/whatis")"
 inroot kestrix --bench >"$WORK/bench" 2>&1 || fail "kestrix --bench: $(tail -3 "$WORK/bench")"
