@@ -23,12 +23,18 @@ desktop)
     ;;
 metainfo)
     need appstreamcli
-    # Nothing but a pass, even pedantic; the one note left is the component
-    # ID's capital letter, an ID that stays as it is.
+    # A pass with no error and no warning, even pedantic, but for these: the
+    # component ID's capital letter (the ID stays as it is); on AppStream 1.0
+    # (Debian 13) developer_name, which Debian 12's knows and 1.0's
+    # <developer> replaces, and the home page while none is given.
     validate() {
-        appstreamcli validate --pedantic --no-net "$1" >"$WORK/out" 2>&1 || fail "$(basename "$1"): $(cat "$WORK/out")"
-        grep -E '^[A-Z]: ' "$WORK/out" | grep -v '^P: [^ ]* cid-contains-uppercase-letter ' >"$WORK/tags"
+        appstreamcli validate --pedantic --no-net "$1" >"$WORK/out" 2>&1
+        local known='^P: [^ ]* cid-contains-uppercase-letter |^I: [^ ]* developer-(name-tag-deprecated|info-missing)$'
+        grep -q '<url type="homepage">' "$1" || known="$known|^W: [^ ]* url-homepage-missing$"
+        grep -E '^[A-Z]: ' "$WORK/out" | grep -Ev "$known" >"$WORK/tags"
         [ -s "$WORK/tags" ] && fail "$(basename "$1"): $(cat "$WORK/tags")"
+        grep -q '^✔ Validation was successful' "$WORK/out" || grep -q '^W: [^ ]* url-homepage-missing$' "$WORK/out" ||
+            fail "$(basename "$1"): $(cat "$WORK/out")"
         return 0
     }
     f="$OUT/dist/org.kestrix.Kestrix.metainfo.xml"

@@ -27,7 +27,7 @@ protected:
     void TearDown() override {
         ASSERT_EQ(chdir("/"), 0);
         std::string cmd = "rm -rf " + dir;
-        (void)std::system(cmd.c_str());
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     static std::string slurp(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -92,7 +92,7 @@ TEST_F(Screen, PrinterOutputIsCountedButNotShown) {
     EXPECT_EQ(ss.str(), "A1\n\r-42");
     ASSERT_EQ(chdir("/"), 0);
     std::string cmd = std::string("rm -rf ") + tmpl;
-    (void)std::system(cmd.c_str());
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
 TEST_F(Screen, GraphicsTextIsDrawnInTheSelectedColour) {
