@@ -30,40 +30,40 @@ set -uo pipefail
 # "a|b" takes either package, installing the first when neither is there;
 # "cmd:c" is met by a command c on PATH (a tool that another package carries).
 PACKAGES='
-build-essential        play     g++ and make
+build-essential        play   g++ and make
 cmake                  play
-ninja-build            play     faster builds; make is used without it
-pkgconf                play     pkg-config
-libsdl2-dev            play     window backend, sound
-libx11-dev             play     the window backend keeps X protocol errors from ending the game
-libncurses-dev         play     terminal backend
-libpng-dev             play     screenshots
+ninja-build            play   faster builds; make is used without it
+pkgconf                play   pkg-config
+libsdl2-dev            play   window backend, sound
+libx11-dev             play   the window backend keeps X protocol errors from ending the game
+libncurses-dev         play   terminal backend
+libpng-dev             play   screenshots
 zlib1g-dev             play
-console-setup-linux    play     font, converted at build time
-libgtest-dev           unit     unit tests
+console-setup-linux    play   font, converted at build time
+libgtest-dev           unit   unit tests
 debhelper              package  dh, the package build
 lintian                package  checks the package
-tmux                   test     terminal end-to-end tests
-xvfb                   test     window end-to-end tests
-x11-apps               test     xwd screenshots
-xdotool                test     keys to the window
-imagemagick            test     screenshot conversion
-grhino                 test     GTP peer
-python3                test     the match tool and the second implementation of the search
-clang                  test     fuzzers (libFuzzer)
-libclang-rt-14-dev     test     libFuzzer runtime
-desktop-file-utils     test     desktop-file-validate for the menu entries
-appstream              test     appstreamcli validate for the metainfo file
-man-db                 test     man --warnings and lexgrog for the manual page
-groff                  test     warnings check of the manual page
-libxml2-utils          test     xmllint: the scalable icon is well-formed
-x11-utils              test     xprop: the icon and class of the window
-debootstrap            test     a fresh Debian to install the package into
-emscripten             web      the browser build (WebAssembly)
-nodejs                 web      runs emscripten and the web bench
-python3                web      serves build-web/ on 127.0.0.1
-chromium               test     the page test in a real browser
-npm|cmd:npm            test     puppeteer-core for the page test (some nodejs builds carry npm)
+tmux                   test   terminal end-to-end tests
+xvfb                   test   window end-to-end tests
+x11-apps               test   xwd screenshots
+xdotool                test   keys to the window
+imagemagick            test   screenshot conversion
+grhino                 test   GTP peer
+python3                test   the match tool and the second implementation of the search
+clang                  test   fuzzers (libFuzzer)
+libclang-rt-14-dev     test   libFuzzer runtime
+desktop-file-utils     test   desktop-file-validate for the menu entries
+appstream              test   appstreamcli validate for the metainfo file
+man-db                 test   man --warnings and lexgrog for the manual page
+groff                  test   warnings check of the manual page
+libxml2-utils          test   xmllint: the scalable icon is well-formed
+x11-utils              test   xprop: the icon and class of the window
+debootstrap            test   a fresh Debian to install the package into
+emscripten             web    the browser build (WebAssembly)
+nodejs                 web    runs emscripten and the web bench
+python3                web    serves build-web/ on 127.0.0.1
+chromium               test   the page test in a real browser
+npm|cmd:npm            test   puppeteer-core for the page test (some nodejs builds carry npm)
 '
 # ---------------------------------------------------------------------------
 
