@@ -105,7 +105,8 @@ if(KESTRIX_TESTS)
              COMMAND bash ${KX_PKGTESTS}/debian_test.sh $<TARGET_FILE:kestrix> ${CMAKE_BINARY_DIR})
     set_tests_properties(package.deb.build PROPERTIES FIXTURES_SETUP kxdeb)
     set_tests_properties(package.deb.again package.chroot PROPERTIES FIXTURES_REQUIRED kxdeb)
-    set_tests_properties(package.deb.build package.deb.again PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS package)
+    set_tests_properties(package.deb.build package.deb.again
+                         PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77 LABELS package PROCESSORS 2)
     # The first run downloads a minimal Debian; later runs unpack it from the build tree.
     set_tests_properties(package.chroot PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77 LABELS "package;root;network")
   endif()

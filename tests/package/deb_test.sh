@@ -18,7 +18,8 @@ need lintian
 DIRS="$OUT/debtest"
 export DEBFULLNAME="KESTRIX tests" DEBEMAIL="tests@kestrix.invalid"
 export DEB_BUILD_OPTIONS=nocheck
-export KESTRIX_JOBS=${KESTRIX_JOBS:-2}
+# Two compile jobs: CTest counts the test as two (PROCESSORS 2).
+export KESTRIX_JOBS=2
 
 case $STEP in
 build)
