@@ -401,7 +401,7 @@ measure)
     # The figures move with the machine's load: they are printed, never
     # judged, and what cannot be measured here says why in the table.
     setup play
-    build build -DCMAKE_BUILD_TYPE=Release || say "the build failed: the table says what could not run"
+    build build kestrix "${GAME[@]}" || say "the build failed: the table says what could not run"
     command -v emcmake >/dev/null 2>&1 && { buildweb || say "the page did not build: no web bench"; }
     tools/measure build build-web
     exit 0
