@@ -88,7 +88,7 @@ void keepgame() {
     keep(mouseflag), keep(mbutton), keep(mousex), keep(mousey), keep(soundflag), keep(anyfly);
     keep(savesound), keep(endsound), keep(tprintflag), keep(nprint), keep(inkey), keep(prbuffer);
     // rules/
-    keep(newboardhook), keep(tpos), keep(cxpos), keep(cypos), keep(execmove), keep(islegal), keep(nflip);
+    keep(newboardhook), keep(ruleshooks), keep(tpos), keep(cxpos), keep(cypos), keep(execmove), keep(islegal), keep(nflip);
     keep(ceval), keep(cdir), keep(mgame), keep(ngame), keep(fullgame), keep(initbrd), keep(initcolor);
     keep(npass), keep(tgame), keep(tfull), keep(xgame);
     // engine/
@@ -110,7 +110,7 @@ void keepgame() {
     keep(tbestxmove), keep(tbestymove), keep(tboardstack), keep(mvstack), keep(begbrd), keep(endbrd);
     keep(bestline), keep(timepermove), keep(iterate), keep(timemode), keep(killerflag), keep(trimflag);
     keep(shortflag), keep(randflag), keep(mobflag), keep(fastend), keep(oddbits), keep(oddbits2);
-    keep(debugflag), keep(bestflag), keep(alphaflag), keep(evapflag), keep(nodecount);
+    keep(debugflag), keep(bestflag), keep(alphaflag), keep(evapflag), keep(nodecount), keep(searchhooks);
     keep(starttime), keep(targettime), keep(targetticks), keep(endtarg), keep(zapticks), keep(xtime);
     keep(kx::ctime), keep(secs), keep(totaltime), keep(timermoves);
     keep(wbon), keep(wbwhite), keep(wbblack), keep(wbopen), keep(wbposbit), keep(wbsave);
@@ -134,11 +134,14 @@ class Restart final : public ::testing::EmptyTestEventListener {
     }
 };
 
-// Before the first test: what the program started with, and the listener
+// Before the first test: what the program started with (its hooks handed
+// down), and the listener
 // that puts it back before each test (once, however often the tests repeat).
 class Remember final : public ::testing::Environment {
     void SetUp() override {
         if (!start().globals.empty()) return;
+        // The game hands the rules and the engine their hooks first thing.
+        kx::hookfloors();
         keepgame();
         char here[4096];
         start().folder = ::getcwd(here, sizeof here) ? here : "/";
