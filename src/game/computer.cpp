@@ -11,6 +11,7 @@
 #include "game/loop.h"
 #include "game/panel.h"
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
@@ -66,6 +67,8 @@ void execcomp() {
     mvstack = tboardstack;
     if (!randflag) pc::seedrandom(1);
     aborted = 0;
+    // Auto-play keeps its own place, so the keys shown do not flicker.
+    if (!automode) pc::setplace(pc::Place::think);
 
     movetargets();
 

@@ -1,6 +1,7 @@
 #include "rules/record.h"
 
 #include "rules/board.h"
+#include "platform/place.h"
 #include "rules/moves.h"
 #include "state/shared.h"
 #include "ui/display.h"
@@ -84,6 +85,7 @@ void saveinitbrd() {
 
 // Waits for SPACE (true) or ESC (false); other keys are ignored.
 static bool spaceoresc() {
+    pc::setplace(pc::Place::replay);
     for (;;) {
         const int k = getkey();
         if (k == ' ') return true;
