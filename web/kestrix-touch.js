@@ -164,11 +164,11 @@
       case 'start': return startkeys;
       case 'title': return titlekeys;
       case 'game': {
-        // Text mode has no mouse: the cursor keys are how a square is chosen.
-        var main = hooks.mode() === 3 ? gamekeys.concat(arrows) : gamekeys;
-        return more ? main.concat(morekeys.filter(function (s) {
-          return hooks.mode() !== 3 || arrows.indexOf(s) < 0;
-        })) : main;
+        // Text mode has no mouse, so no menu: the cursor keys choose a square.
+        var text = hooks.mode() === 3;
+        var main = text ? gamekeys.filter(function (s) { return s.send !== 'menu' && s.send !== 'quit'; }).concat(arrows)
+                        : gamekeys;
+        return more ? main.concat(morekeys.filter(function (s) { return !text || arrows.indexOf(s) < 0; })) : main;
       }
       case 'think': return searchkeys;
       case 'autoplay': return autokeys;

@@ -5,22 +5,14 @@
 //
 //   node keys_test.mjs BUILD-WEB
 import path from 'node:path';
-import {serve, launch, player, sleep} from './pagelib.mjs';
+import {runtest, player, sleep} from './pagelib.mjs';
 
 const webdir = path.resolve(process.argv[2]);
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures++;
-}
-
-const srv = await serve(webdir);
-const browser = await launch(webdir);
-try {
+await runtest(webdir, async (browser, url, check) => {
   const page = await browser.newPage();
-  page.on('pageerror', e => { console.log('page error: ' + e.message); failures++; });
+  page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.setViewport({width: 1024, height: 768});
-  const k = player(page, srv.url);
+  const k = player(page, url);
   const press = async (key, n = 1) => { for (let i = 0; i < n; i++) { await page.keyboard.press(key); await sleep(60); } };
   async function chord(mod, key) {
     await page.keyboard.down(mod);
@@ -133,12 +125,4 @@ try {
   await k.settle();
   const p = await k.panel();
   check(p.white + p.black === 6, `the game saved before the end loads after it (${p.white} white, ${p.black} black)`);
-} catch (e) {
-  console.log('FAIL ' + (e && e.stack || e));
-  failures++;
-} finally {
-  await browser.close();
-  srv.close();
-}
-console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-process.exit(failures ? 1 : 0);
+});

@@ -37,6 +37,30 @@ export async function launch(webdir) {
   });
 }
 
+// A test: body(browser, url, check) with build-web/ served and a browser
+// up. check(ok, what) prints a line a check; the process exits 1 when one
+// failed or the body threw.
+export async function runtest(webdir, body) {
+  let failures = 0;
+  const check = (ok, what) => {
+    console.log((ok ? 'ok   ' : 'FAIL ') + what);
+    if (!ok) failures++;
+    return ok;
+  };
+  const srv = await serve(webdir);
+  const browser = await launch(webdir);
+  try {
+    await body(browser, srv.url, check);
+  } catch (e) {
+    check(false, e && e.stack || String(e));
+  } finally {
+    await browser.close();
+    srv.close();
+  }
+  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+  process.exit(failures ? 1 : 0);
+}
+
 // Screens to try the page on: a phone both ways up, a tablet, by touch.
 export const screens = {
   portrait: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false},
@@ -98,17 +122,22 @@ export function player(page, url) {
       const cur = t.match(/Cursor:([A-S])(\d+)/);
       return {white: num(/# White:(\d+)/), black: num(/# Black:(\d+)/), cursor: cur ? cur[1] + cur[2] : ''};
     },
-    // Every square's colour at its middle, from the game's own frame.
+    // Every square as the game's own frame draws it: a hash of nine of its
+    // pixels, row by row from A1.
     async board() {
       return page.evaluate(() => {
         const f = kestrix.frame(), t = kestrix.touch(), b = t.geometry;
         if (!f || !b) return null;
-        const out = [];
+        const out = [], w = b.w / b.n, h = b.h / b.n;
         for (let r = 0; r < b.n; r++)
           for (let c = 0; c < b.n; c++) {
-            const x = Math.floor(b.x + (c + 0.5) * b.w / b.n), y = Math.floor(b.y + (r + 0.5) * b.h / b.n);
-            const i = (y * f.width + x) * 4;
-            out.push((f.data[i] << 16) | (f.data[i + 1] << 8) | f.data[i + 2]);
+            let sig = 0;
+            for (const fy of [0.3, 0.5, 0.7])
+              for (const fx of [0.3, 0.5, 0.7]) {
+                const i = (Math.floor(b.y + (r + fy) * h) * f.width + Math.floor(b.x + (c + fx) * w)) * 4;
+                sig = (sig * 31 + ((f.data[i] << 16) | (f.data[i + 1] << 8) | f.data[i + 2])) >>> 0;
+              }
+            out.push(sig);
           }
         return out;
       });

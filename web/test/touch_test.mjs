@@ -8,23 +8,15 @@
 // Screenshots go to BUILD-WEB/screens/.
 import fs from 'node:fs';
 import path from 'node:path';
-import {serve, launch, screens, player, sleep} from './pagelib.mjs';
+import {runtest, screens, player, sleep} from './pagelib.mjs';
 
 const webdir = path.resolve(process.argv[2]);
 const shots = path.join(webdir, 'screens');
 fs.mkdirSync(shots, {recursive: true});
 
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures++;
-}
-
-const srv = await serve(webdir);
-const browser = await launch(webdir);
-try {
+await runtest(webdir, async (browser, url, check) => {
   const page = await browser.newPage();
-  page.on('pageerror', e => { console.log('page error: ' + e.message); failures++; });
+  page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.emulate({viewport: screens.portrait, userAgent: 'Mozilla/5.0 (Linux; Android 13; Phone) Mobile'});
   // A phone has no keyboard: a key event reaching the page fails the test.
   let keyevents = 0;
@@ -32,7 +24,7 @@ try {
   await page.evaluateOnNewDocument(() => {
     for (const type of ['keydown', 'keyup']) window.addEventListener(type, () => window.kxkeyseen(), true);
   });
-  const k = player(page, srv.url);
+  const k = player(page, url);
   const shot = name => page.screenshot({path: path.join(shots, name + '.png')});
 
   // The keys a screen shows: its names, and each big enough for a finger.
@@ -126,6 +118,22 @@ try {
   await k.key('SPACE');
   await k.at('game');
 
+  // The right button's way: a finger held on the board opens the menu,
+  // slides to an item and is lifted there.
+  {
+    const from = await page.evaluate(() => kestrix.square(8, 8));
+    const to = await page.evaluate(() => kestrix.onscreen(6 * 8 / 640, 2.5 / 25));
+    await page.touchscreen.touchStart(from.x + from.w / 2, from.y + from.h / 2);
+    await k.at('menu');
+    await page.touchscreen.touchMove(to.x, to.y);
+    await sleep(300);
+    await page.touchscreen.touchEnd();
+    await k.at('shown');
+    check((await k.text()).includes('Try THESE!'), 'a long press opens the menu; lifted over Pass/Show, it marks the moves');
+    await k.key('SPACE');
+    await k.at('game');
+  }
+
   // ------------------------------------------------------------ the text field
   // A name longer than the game takes, then ESC: the field holds what the
   // line holds, and nothing is loaded.
@@ -153,7 +161,8 @@ try {
   await k.key('RETURN');
   await k.until(() => kestrix.lastsaved() && kestrix.lastsaved().name === 'touchgame');
   await k.at('game');
-  check(true, 'saved as touchgame, typed into the field');
+  const said = await page.$eval('#status', s => s.textContent);
+  check(said === 'Saved touchgame in this browser.', `the game saved under the name typed into the field ("${said}")`);
 
   // ------------------------------------------------------------ reload, load
   await k.fresh();
@@ -209,12 +218,4 @@ try {
   await page.setViewport(screens.portrait);
 
   check(keyevents === 0, `no key event reached the page (${keyevents} did)`);
-} catch (e) {
-  console.log('FAIL ' + (e && e.stack || e));
-  failures++;
-} finally {
-  await browser.close();
-  srv.close();
-}
-console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-process.exit(failures ? 1 : 0);
+});
