@@ -95,9 +95,12 @@ export function player(page, url) {
       await k.at('start');
       await k.settle();
     },
-    // Taps the on-screen key named name (its aria-label).
+    // Taps the on-screen key named name (its aria-label), in the row or
+    // beside the text field, whichever is shown.
     async key(name) {
-      const b = await page.$(`#keys button[aria-label="${name}"], #prompt button[aria-label="${name}"]`);
+      let b = null;
+      for (const h of await page.$$(`#keys button[aria-label="${name}"], #prompt button[aria-label="${name}"]`))
+        if (!b && await h.boundingBox()) b = h;
       if (!b) throw new Error(`no key ${name} on the screen (${(await k.touch()).keys.join(' ')})`);
       await b.tap();
       await sleep(150);
