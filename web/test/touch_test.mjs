@@ -124,6 +124,7 @@ await runtest(webdir, async (browser, url, check) => {
     const from = await page.evaluate(() => kestrix.square(8, 8));
     const to = await page.evaluate(() => kestrix.onscreen(6 * 8 / 640, 2.5 / 25));
     await page.touchscreen.touchStart(from.x + from.w / 2, from.y + from.h / 2);
+    await shot('touch_finger');   // the square under the finger, framed (until the menu opens)
     await k.at('menu');
     await page.touchscreen.touchMove(to.x, to.y);
     await sleep(300);
