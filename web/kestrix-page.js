@@ -15,7 +15,7 @@
   var bigcanvas = document.createElement('canvas');
   var bctx = bigcanvas.getContext('2d');
 
-  var worker = new Worker('kestrix.js');
+  var worker = null;         // the game, started again when it ends (startgame)
   var frame = null;          // the last ImageData the game sent (no cursor)
   var text = [];             // its 25 rows of characters
   var framecount = 0;
@@ -27,14 +27,32 @@
     statusline.textContent = text;
     statusline.title = text;
   }
-  function post(m, transfer) { if (!ended) worker.postMessage(m, transfer || []); }
+  function post(m, transfer) { if (!ended && worker) worker.postMessage(m, transfer || []); }
+
+  // The keys on the screen, the prompt's text field, the board zoom and
+  // touch (kestrix-touch.js).
+  var touch = kestrixTouch({
+    canvas: canvas,
+    stage: stage,
+    key: function (c, ext) { post({t: 'key', c: c, ext: !!ext}); },
+    mouse: function (type, b, fx, fy) {
+      post({t: type, b: b, x: Math.floor(fx * 65536), y: Math.floor(fy * 65536)});
+    },
+    audio: function () { startaudio(); },
+    layout: function () { layout(); },
+    repaint: function () { repaint(); },
+    mode: function () { return mode; },
+    focus: function () { canvas.focus({preventScroll: true}); }
+  });
 
   // ------------------------------------------------------------ picture
 
+  // The whole screen at 4:3, or the board zoomed (touch.fit chooses).
   function layout() {
     var sw = stage.clientWidth, sh = stage.clientHeight;
-    var w = Math.min(sw, Math.floor(sh * 4 / 3));
-    var h = Math.floor(w * 3 / 4);
+    if (sw <= 0 || sh <= 0) return;
+    var g = touch.fit(sw, sh, frame ? frame.width : 640, frame ? frame.height : 400);
+    var w = Math.floor(g.w), h = Math.floor(g.h);
     if (w <= 0 || h <= 0) return;
     var dpr = window.devicePixelRatio || 1;
     canvas.style.left = Math.floor((sw - w) / 2) + 'px';
@@ -64,16 +82,42 @@
       fctx.fillStyle = cursor.colour;
       fctx.fillRect(cursor.col * 8, cursor.row * 16 + 13, 8, 2);
     }
-    var kx = Math.max(1, Math.floor(DW / W)), ky = Math.max(1, Math.floor(DH / H));
-    if (bigcanvas.width !== kx * W || bigcanvas.height !== ky * H) {
-      bigcanvas.width = kx * W;
-      bigcanvas.height = ky * H;
+    // Each view of the picture (the whole, or the board and the status
+    // column when zoomed) at its own scale.
+    var views = touch.views(), css = DW / (parseFloat(canvas.style.width) || DW);
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, DW, DH);
+    var done = {};
+    views.forEach(function (v) {
+      var dx = Math.round(v.dx * css), dy = Math.round(v.dy * css);
+      var dw = Math.round((v.dx + v.dw) * css) - dx, dh = Math.round((v.dy + v.dh) * css) - dy;
+      var kx = Math.max(1, Math.floor(dw / v.sw)), ky = Math.max(1, Math.floor(dh / v.sh));
+      var big = enlarged(kx, ky, done);
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'low';   // bilinear: the step left is under 2:1
+      ctx.drawImage(big, v.sx * kx, v.sy * ky, v.sw * kx, v.sh * ky, dx, dy, dw, dh);
+    });
+    touch.overlay(ctx, css);
+  }
+
+  // The picture enlarged kx by ky, nearest neighbour, once a paint.
+  var bigs = {};
+  function enlarged(kx, ky, done) {
+    var key = kx + 'x' + ky, W = framecanvas.width, H = framecanvas.height;
+    var b = bigs[key];
+    if (!b) {
+      b = bigs[key] = key === '1x1' ? {canvas: bigcanvas, ctx: bctx} : {canvas: document.createElement('canvas')};
+      if (!b.ctx) b.ctx = b.canvas.getContext('2d');
     }
-    bctx.imageSmoothingEnabled = false;
-    bctx.drawImage(framecanvas, 0, 0, W, H, 0, 0, kx * W, ky * H);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low';   // bilinear: the step left is under 2:1
-    ctx.drawImage(bigcanvas, 0, 0, kx * W, ky * H, 0, 0, DW, DH);
+    if (done[key]) return b.canvas;
+    done[key] = true;
+    if (b.canvas.width !== kx * W || b.canvas.height !== ky * H) {
+      b.canvas.width = kx * W;
+      b.canvas.height = ky * H;
+    }
+    b.ctx.imageSmoothingEnabled = false;
+    b.ctx.drawImage(framecanvas, 0, 0, W, H, 0, 0, kx * W, ky * H);
+    return b.canvas;
   }
 
   // Painted at the next display frame after a change, and only then.
@@ -142,14 +186,23 @@
     Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52, NumpadDecimal: 0x53
   };
 
-  // The PC code of a key press: {c} plain, {c, ext: true} extended, or null.
+  // The control keys the game reads: Ctrl-B (best line), Ctrl-C (leave),
+  // Ctrl-F (play the best move so far) and Ctrl-[ (ESC). Every other Ctrl
+  // or Alt combination is the browser's: reload, tabs, zoom, history.
+  var ctrlkeys = {KeyB: 2, KeyC: 3, KeyF: 6, BracketLeft: 27};
+
+  // The PC code of a key press: {c} plain, {c, ext: true} extended, or null
+  // for a key the game does not read, which the browser keeps.
   function pckey(e) {
     var k = e.key;
-    if (e.ctrlKey && !e.altKey && !e.metaKey) {
-      if (/^Key[A-Z]$/.test(e.code)) return {c: e.code.charCodeAt(3) - 64};
-      if (e.code === 'BracketLeft') return {c: 27};
-      if (e.code === 'Backslash') return {c: 28};
-      if (e.code === 'BracketRight') return {c: 29};
+    if (e.metaKey) return null;
+    if (e.ctrlKey && !e.altKey) return e.code in ctrlkeys ? {c: ctrlkeys[e.code]} : null;
+    // Alt alone: the browser's menus and history. Ctrl with Alt is AltGr on
+    // many keyboards: only the characters it types.
+    if (e.altKey && !e.ctrlKey) return null;
+    if (e.altKey && e.ctrlKey) {
+      var g = k.length === 1 ? k.charCodeAt(0) : 0;
+      return g >= 32 && g < 127 ? {c: g} : null;
     }
     if (k === 'Enter') return {c: 13};
     if (k === 'Escape') return {c: 27};
@@ -157,7 +210,7 @@
     if (k === 'Tab') return e.shiftKey ? {c: 0x0F, ext: true} : {c: 9};
     if (e.code in keypadext && !/^[0-9.,]$/.test(k)) return {c: keypadext[e.code], ext: true};
     if (k in extkeys) return {c: extkeys[k], ext: true};
-    if (k.length === 1 && !e.metaKey && !(e.altKey && !e.ctrlKey)) {
+    if (k.length === 1) {
       var c = k.charCodeAt(0);
       if (c >= 32 && c < 127) return {c: c};
     }
@@ -180,15 +233,12 @@
     post({t: 'key', c: k.c, ext: !!k.ext});
   }, true);
 
-  // ------------------------------------------------------------ mouse, touch
+  // ------------------------------------------------------------ mouse
 
+  // Through the zoom's views: the board may be shown apart from the rest.
   function place(clientx, clienty) {
-    var r = canvas.getBoundingClientRect();
-    var fx = r.width > 0 ? (clientx - r.left) / r.width : 0;
-    var fy = r.height > 0 ? (clienty - r.top) / r.height : 0;
-    fx = Math.min(Math.max(fx, 0), 65535 / 65536);
-    fy = Math.min(Math.max(fy, 0), 65535 / 65536);
-    return {x: Math.floor(fx * 65536), y: Math.floor(fy * 65536)};
+    var p = touch.map(clientx, clienty);
+    return {x: Math.floor(p.x * 65536), y: Math.floor(p.y * 65536)};
   }
   function bit(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; }
 
@@ -218,40 +268,6 @@
     held = 0;
     post({t: 'release'});
   });
-
-  // A tap is a left click where the finger was.
-  var touching = null;
-  canvas.addEventListener('touchstart', function (e) {
-    e.preventDefault();
-    startaudio();
-    if (touching !== null || !e.changedTouches.length) return;
-    var t = e.changedTouches[0];
-    touching = t.identifier;
-    var p = place(t.clientX, t.clientY);
-    post({t: 'move', x: p.x, y: p.y});
-    post({t: 'down', b: 1, x: p.x, y: p.y});
-  }, {passive: false});
-  function touchend(e) {
-    e.preventDefault();
-    for (var i = 0; i < e.changedTouches.length; i++) {
-      var t = e.changedTouches[i];
-      if (t.identifier !== touching) continue;
-      touching = null;
-      var p = place(t.clientX, t.clientY);
-      post({t: 'up', b: 1, x: p.x, y: p.y});
-    }
-  }
-  canvas.addEventListener('touchend', touchend, {passive: false});
-  canvas.addEventListener('touchcancel', touchend, {passive: false});
-  canvas.addEventListener('touchmove', function (e) {
-    e.preventDefault();
-    for (var i = 0; i < e.changedTouches.length; i++) {
-      var t = e.changedTouches[i];
-      if (t.identifier !== touching) continue;
-      var p = place(t.clientX, t.clientY);
-      post({t: 'move', x: p.x, y: p.y});
-    }
-  }, {passive: false});
 
   // ------------------------------------------------------------ buttons
 
@@ -338,16 +354,21 @@
 
   // ------------------------------------------------------------ the game
 
-  worker.onmessage = function (e) {
-    var m = e.data;
+  function message(m) {
     switch (m.t) {
-    case 'frame':
+    case 'frame': {
+      var resized = !frame || frame.width !== m.w || frame.height !== m.h;
       frame = new ImageData(new Uint8ClampedArray(m.data), m.w, m.h);
       mode = m.mode;
       cursor = m.col >= 0 ? {col: m.col, row: m.row, colour: '#' + ('00000' + m.fg.toString(16)).slice(-6)} : null;
       text = m.text;
       framecount++;
+      if (resized) layout();   // another mode: the zoom's views change
       repaint();
+      break;
+    }
+    case 'place':
+      touch.place(m);
       break;
     case 'pointer':
       // The browser's own arrow is the driver's pointer when the game shows
@@ -384,17 +405,46 @@
     case 'log':
       console.log(m.text);
       break;
-    case 'end':
-      ended = true;
-      tone = 0;
-      applytone();
-      say('KESTRIX has ended. Reload the page to play again.');
-      break;
     }
-  };
-  worker.onerror = function (e) {
-    say('The game stopped: ' + (e.message || 'an error in its Worker') + '. Reload the page to play again.');
-  };
+  }
+
+  // The game runs in its Worker. When the program ends (ESC on the title
+  // screen, Ctrl-C) it starts again at the start screen, as a player would
+  // start it again: the games saved in this browser stay where they are.
+  var restarts = 0, endtext = '';
+  function startgame() {
+    var w = new Worker('kestrix.js');
+    worker = w;
+    ended = false;
+    w.onmessage = function (e) {
+      var m = e.data;
+      if (w === worker) {
+        if (m.t === 'end') gameended(w);
+        else message(m);
+      } else if (m.t === 'uploaded' || m.t === 'files' || m.t === 'log') {
+        message(m);   // what the ended game was still storing
+      }
+    };
+    w.onerror = function (e) {
+      if (w !== worker) return;
+      say('The game stopped: ' + (e.message || 'an error in its Worker') + '. Reload the page to play again.');
+    };
+  }
+  function gameended(w) {
+    ended = true;
+    worker = null;
+    tone = 0;
+    applytone();
+    held = 0;
+    touch.reset();
+    // Let it finish a store still under way before it goes.
+    setTimeout(function () { w.terminate(); }, 10000);
+    restarts++;
+    endtext = text.join('\n');
+    say('KESTRIX ended and has started again; the games saved in this browser are kept.');
+    startgame();
+  }
+  startgame();
 
   // ------------------------------------------------------------ watch
 
@@ -444,7 +494,13 @@
     audio: function () { return audio ? audio.state : 'none'; },
     lastsaved: function () { return lastsaved; },
     refusestore: function (on) { post({t: 'refuse', on: !!on}); },
-    ended: function () { return ended; }
+    ended: function () { return ended; },
+    restarts: function () { return restarts; },
+    endtext: function () { return endtext; },   // the screen's text as the program ended
+    // The on-screen keys, the zoom, the board on the page and its squares.
+    touch: function () { return touch.info(); },
+    square: function (col, row) { return touch.square(col, row); },
+    onscreen: function (fx, fy) { return touch.onscreen(fx, fy); }
   };
 
   window.addEventListener('resize', layout);

@@ -7,6 +7,7 @@
 #include "game/loop.h"
 #include "game/panel.h"
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
@@ -56,6 +57,8 @@ void fallbackmove() {
 
 void execcomp() {
     if (!randflag) pc::seedrandom(1);
+    // Auto-play keeps its own place, so the keys shown do not flicker.
+    if (!automode) pc::setplace(pc::Place::think);
     movetargets();
     rootsetup();
     showpanel();   // the fresh counts, the computer's side to move

@@ -5,6 +5,7 @@
 #include "engine/timing.h"
 #include "game/loop.h"
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "ui/display.h"
 #include "ui/draw.h"
@@ -101,6 +102,8 @@ void titlescreen() {
             phase = bit;
             show1border();
         }
+        // Again on every pass: the help pages wait somewhere else.
+        pc::setplace(pc::Place::title);
         inkey = static_cast<int16_t>(getkey());
         if (inkey == 3) return;
         if (inkey == '!') {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/internal.h"
+#include "platform/place.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
 #include "platform/signals.h"
@@ -52,6 +53,7 @@ void poweron() {
     resetfiles();
     resetprinter();
     resetrandom();
+    setplace(Place::none);
 }
 
 void quit(int status) {

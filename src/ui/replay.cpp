@@ -1,5 +1,6 @@
 #include "ui/replay.h"
 
+#include "platform/place.h"
 #include "state/board.h"
 #include "state/shared.h"
 #include "ui/display.h"
@@ -43,6 +44,7 @@ bool replaystep(int x, int y) {
         printpos(x, y);
     else
         prints("PASS");
+    pc::setplace(pc::Place::replay);
     for (;;) {
         const int k = getkey();
         if (k == ' ') return true;
