@@ -1,9 +1,11 @@
-// Writes the program's icon as PNG files in the layout of an icon theme:
+// Writes the program's icon in the layout of an icon theme:
 //   kestrix_icon DIR SIZE...   ->   DIR/SIZExSIZE/apps/kestrix.png
+//   kestrix_icon DIR scalable  ->   DIR/scalable/apps/kestrix.svg
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,10 +46,24 @@ bool writepng(const std::string& path, const std::vector<uint32_t>& argb, int si
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: kestrix_icon DIR SIZE...\n");
+        std::fprintf(stderr, "usage: kestrix_icon DIR SIZE|scalable...\n");
         return 2;
     }
     for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "scalable") == 0) {
+            const std::filesystem::path dir = std::filesystem::path(argv[1]) / "scalable" / "apps";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            const std::string file = (dir / "kestrix.svg").string();
+            const std::string svg = kx::drawiconsvg();
+            FILE* f = std::fopen(file.c_str(), "wb");
+            const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+            if (!f || std::fclose(f) != 0 || !ok) {
+                std::fprintf(stderr, "kestrix_icon: cannot write %s\n", file.c_str());
+                return 1;
+            }
+            continue;
+        }
         const int size = std::atoi(argv[i]);
         if (size < 8 || size > 1024) {
             std::fprintf(stderr, "kestrix_icon: bad size '%s'\n", argv[i]);

@@ -8,14 +8,16 @@
   var canvas = document.getElementById('screen');
   var stage = document.getElementById('stage');
   var statusline = document.getElementById('status');
-  var ctx = canvas.getContext('2d');
-  // The picture enlarged here by whole multiples, pixel by pixel, to the
-  // largest that the canvas's place on the screen holds (big, then the
-  // canvas), and smoothed from there to the device's pixels by the browser.
-  var shownw = 640, shownh = 480;   // the canvas's place, in device pixels
-  var big = null, big32 = null, frame32 = null;
+  // The picture is shown in one canvas a view (the whole screen, or, with
+  // the board zoomed, the board and the status column's parts), each
+  // enlarged here by whole multiples, pixel by pixel, to the largest that
+  // its place on the screen holds, and smoothed from there to the device's
+  // pixels by the browser. #screen itself, under them, takes the pointer,
+  // the touches and the keys.
+  var shown = [];   // a view each: {el, ctx, src, dw, dh, big, big32, key}
+  var frame32 = null;
 
-  var worker = new Worker('kestrix.js');
+  var worker = null;         // the game, started again when it ends (startgame)
   var frame = null;          // the last ImageData the game sent (no cursor)
   var text = [];             // its 25 rows of characters
   var framecount = 0;
@@ -27,22 +29,68 @@
     statusline.textContent = text;
     statusline.title = text;
   }
-  function post(m, transfer) { if (!ended) worker.postMessage(m, transfer || []); }
+  function post(m, transfer) { if (!ended && worker) worker.postMessage(m, transfer || []); }
+
+  // The keys on the screen, the prompt's text field, the board zoom and
+  // touch (kestrix-touch.js).
+  var touch = kestrixTouch({
+    canvas: canvas,
+    stage: stage,
+    key: function (c, ext) { post({t: 'key', c: c, ext: !!ext}); },
+    mouse: function (type, b, fx, fy) {
+      post({t: type, b: b, x: Math.floor(fx * 65536), y: Math.floor(fy * 65536)});
+    },
+    audio: function () { startaudio(); },
+    layout: function () { layout(); },
+    mode: function () { return mode; },
+    focus: function () { canvas.focus({preventScroll: true}); }
+  });
 
   // ------------------------------------------------------------ picture
 
+  // The whole screen at 4:3, or the board zoomed (touch.fit chooses); each
+  // view's canvas with its edges on device pixels.
   function layout() {
     var sw = stage.clientWidth, sh = stage.clientHeight;
-    var w = Math.min(sw, Math.floor(sh * 4 / 3));
-    var h = Math.floor(w * 3 / 4);
+    if (sw <= 0 || sh <= 0) return;
+    var g = touch.fit(sw, sh, frame ? frame.width : 640, frame ? frame.height : 400);
+    var w = Math.floor(g.w), h = Math.floor(g.h);
     if (w <= 0 || h <= 0) return;
     var dpr = window.devicePixelRatio || 1;
-    canvas.style.left = Math.floor((sw - w) / 2) + 'px';
-    canvas.style.top = Math.floor((sh - h) / 2) + 'px';
+    var left = Math.floor((sw - w) / 2), top = Math.floor((sh - h) / 2);
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
-    shownw = Math.max(1, Math.round(w * dpr));
-    shownh = Math.max(1, Math.round(h * dpr));
+    var views = touch.views(), fx = w / g.w, fy = h / g.h;
+    while (shown.length > views.length) stage.removeChild(shown.pop().el);
+    while (shown.length < views.length) {
+      var el = document.createElement('canvas');
+      el.className = 'view';
+      el.width = el.height = 1;
+      stage.insertBefore(el, canvas.nextSibling);
+      shown.push({el: el, ctx: el.getContext('2d'), big: null, key: ''});
+    }
+    var W = frame ? frame.width : 640, H = frame ? frame.height : 400;
+    views.forEach(function (v, i) {
+      var s = shown[i];
+      // Whole pixels of the picture, where the view shows them.
+      var sx0 = Math.max(0, Math.round(v.sx)), sy0 = Math.max(0, Math.round(v.sy));
+      var sx1 = Math.min(W, Math.round(v.sx + v.sw)), sy1 = Math.min(H, Math.round(v.sy + v.sh));
+      var at = function (sx, sy) {
+        return [Math.round((left + (v.dx + (sx - v.sx) / v.sw * v.dw) * fx) * dpr),
+                Math.round((top + (v.dy + (sy - v.sy) / v.sh * v.dh) * fy) * dpr)];
+      };
+      var p0 = at(sx0, sy0), p1 = at(sx1, sy1);
+      s.src = [sx0, sy0, Math.max(1, sx1 - sx0), Math.max(1, sy1 - sy0)];
+      s.dw = Math.max(1, p1[0] - p0[0]);
+      s.dh = Math.max(1, p1[1] - p0[1]);
+      s.el.style.left = p0[0] / dpr + 'px';
+      s.el.style.top = p0[1] / dpr + 'px';
+      s.el.style.width = s.dw / dpr + 'px';
+      s.el.style.height = s.dh / dpr + 'px';
+    });
+    touch.overlay();
     repaint();
   }
 
@@ -52,11 +100,12 @@
   // of the picture that changed ([x, y, w, h] in its pixels), or null for
   // all of it; only those are drawn again.
   var paintedcursor = null;
-  // Rectangle r of the picture into big, each pixel kx by ky.
-  function enlarge(r, kx, ky) {
-    var W = frame.width, BW = big.width;
+  // Rectangle r of the picture into view s's enlarged copy of part v of
+  // it, each pixel kx by ky.
+  function enlarge(s, v, r, kx, ky) {
+    var W = frame.width, BW = s.big.width, big32 = s.big32;
     for (var y = r[1]; y < r[1] + r[3]; y++) {
-      var from = y * W, to = y * ky * BW + r[0] * kx;
+      var from = y * W, to = (y - v[1]) * ky * BW + (r[0] - v[0]) * kx;
       for (var x = r[0], d = to; x < r[0] + r[2]; x++) {
         var p = frame32[from + x];
         for (var i = 0; i < kx; i++) big32[d++] = p;
@@ -64,34 +113,52 @@
       for (var j = 1; j < ky; j++) big32.copyWithin(to + j * BW, to, d);
     }
   }
+  // Rectangle r cut to rectangle v, or null when they do not meet.
+  function within(r, v) {
+    var x0 = Math.max(r[0], v[0]), y0 = Math.max(r[1], v[1]);
+    var x1 = Math.min(r[0] + r[2], v[0] + v[2]), y1 = Math.min(r[1] + r[3], v[1] + v[3]);
+    return x1 > x0 && y1 > y0 ? [x0, y0, x1 - x0, y1 - y0] : null;
+  }
   function paint(rects) {
     if (!frame) return;
-    var W = frame.width, H = frame.height;
-    var kx = Math.max(1, Math.floor(shownw / W)), ky = Math.max(1, Math.floor(shownh / H));
-    if (!big || big.width !== kx * W || big.height !== ky * H || frame32.buffer !== frame.data.buffer) {
-      big = new ImageData(kx * W, ky * H);
-      big32 = new Uint32Array(big.data.buffer);
+    if (!frame32 || frame32.buffer !== frame.data.buffer) {
       frame32 = new Uint32Array(frame.data.buffer);
       rects = null;
     }
-    if (canvas.width !== big.width || canvas.height !== big.height) {
-      canvas.width = big.width;
-      canvas.height = big.height;
-      rects = null;
-    }
-    if (!rects) rects = [[0, 0, W, H]];
     // The text cursor, a steady underline as in the window: its cell is
     // drawn again where it was and where it is.
-    [paintedcursor, cursor].forEach(function (c) { if (c) rects.push([c.col * 8, c.row * 16, 8, 16]); });
-    rects.forEach(function (r) { enlarge(r, kx, ky); });
-    if (cursor) {
-      var c = parseInt(cursor.colour.slice(1), 16);
-      var abgr = (0xFF000000 | ((c & 255) << 16) | (c & 0xFF00) | (c >> 16)) >>> 0;
-      for (var y = (cursor.row * 16 + 13) * ky; y < (cursor.row * 16 + 15) * ky; y++)
-        big32.fill(abgr, y * big.width + cursor.col * 8 * kx, y * big.width + (cursor.col + 1) * 8 * kx);
-    }
+    var cells = [];
+    [paintedcursor, cursor].forEach(function (c) { if (c) cells.push([c.col * 8, c.row * 16, 8, 16]); });
     paintedcursor = cursor;
-    rects.forEach(function (r) { ctx.putImageData(big, 0, 0, r[0] * kx, r[1] * ky, r[2] * kx, r[3] * ky); });
+    shown.forEach(function (s) {
+      var v = within(s.src, [0, 0, frame.width, frame.height]);
+      if (!v) return;
+      var kx = Math.max(1, Math.floor(s.dw / v[2])), ky = Math.max(1, Math.floor(s.dh / v[3]));
+      var key = v.join() + ':' + kx + 'x' + ky, all = !rects || key !== s.key;
+      if (key !== s.key) {
+        s.key = key;
+        s.big = new ImageData(kx * v[2], ky * v[3]);
+        s.big32 = new Uint32Array(s.big.data.buffer);
+        s.el.width = s.big.width;
+        s.el.height = s.big.height;
+      }
+      var list = [];
+      (all ? [v] : rects).concat(cells).forEach(function (r) {
+        var c = within(r, v);
+        if (c) list.push(c);
+      });
+      list.forEach(function (r) { enlarge(s, v, r, kx, ky); });
+      var u = cursor && within([cursor.col * 8, cursor.row * 16 + 13, 8, 2], v);
+      if (u) {
+        var c = parseInt(cursor.colour.slice(1), 16);
+        var abgr = (0xFF000000 | ((c & 255) << 16) | (c & 0xFF00) | (c >> 16)) >>> 0;
+        for (var y = (u[1] - v[1]) * ky; y < (u[1] + u[3] - v[1]) * ky; y++)
+          s.big32.fill(abgr, y * s.big.width + (u[0] - v[0]) * kx, y * s.big.width + (u[0] + u[2] - v[0]) * kx);
+      }
+      list.forEach(function (r) {
+        s.ctx.putImageData(s.big, 0, 0, (r[0] - v[0]) * kx, (r[1] - v[1]) * ky, r[2] * kx, r[3] * ky);
+      });
+    });
   }
 
   // Painted at the next display frame after a change, and only then: the
@@ -183,14 +250,23 @@
     Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52, NumpadDecimal: 0x53
   };
 
-  // The PC code of a key press: {c} plain, {c, ext: true} extended, or null.
+  // The control keys the game reads: Ctrl-B (best line), Ctrl-C (leave),
+  // Ctrl-F (play the best move so far) and Ctrl-[ (ESC). Every other Ctrl
+  // or Alt combination is the browser's: reload, tabs, zoom, history.
+  var ctrlkeys = {KeyB: 2, KeyC: 3, KeyF: 6, BracketLeft: 27};
+
+  // The PC code of a key press: {c} plain, {c, ext: true} extended, or null
+  // for a key the game does not read, which the browser keeps.
   function pckey(e) {
     var k = e.key;
-    if (e.ctrlKey && !e.altKey && !e.metaKey) {
-      if (/^Key[A-Z]$/.test(e.code)) return {c: e.code.charCodeAt(3) - 64};
-      if (e.code === 'BracketLeft') return {c: 27};
-      if (e.code === 'Backslash') return {c: 28};
-      if (e.code === 'BracketRight') return {c: 29};
+    if (e.metaKey) return null;
+    if (e.ctrlKey && !e.altKey) return e.code in ctrlkeys ? {c: ctrlkeys[e.code]} : null;
+    // Alt alone: the browser's menus and history. Ctrl with Alt is AltGr on
+    // many keyboards: only the characters it types.
+    if (e.altKey && !e.ctrlKey) return null;
+    if (e.altKey && e.ctrlKey) {
+      var g = k.length === 1 ? k.charCodeAt(0) : 0;
+      return g >= 32 && g < 127 ? {c: g} : null;
     }
     if (k === 'Enter') return {c: 13};
     if (k === 'Escape') return {c: 27};
@@ -198,7 +274,7 @@
     if (k === 'Tab') return e.shiftKey ? {c: 0x0F, ext: true} : {c: 9};
     if (e.code in keypadext && !/^[0-9.,]$/.test(k)) return {c: keypadext[e.code], ext: true};
     if (k in extkeys) return {c: extkeys[k], ext: true};
-    if (k.length === 1 && !e.metaKey && !(e.altKey && !e.ctrlKey)) {
+    if (k.length === 1) {
       var c = k.charCodeAt(0);
       if (c >= 32 && c < 127) return {c: c};
     }
@@ -221,15 +297,12 @@
     post({t: 'key', c: k.c, ext: !!k.ext});
   }, true);
 
-  // ------------------------------------------------------------ mouse, touch
+  // ------------------------------------------------------------ mouse
 
+  // Through the zoom's views: the board may be shown apart from the rest.
   function place(clientx, clienty) {
-    var r = canvas.getBoundingClientRect();
-    var fx = r.width > 0 ? (clientx - r.left) / r.width : 0;
-    var fy = r.height > 0 ? (clienty - r.top) / r.height : 0;
-    fx = Math.min(Math.max(fx, 0), 65535 / 65536);
-    fy = Math.min(Math.max(fy, 0), 65535 / 65536);
-    return {x: Math.floor(fx * 65536), y: Math.floor(fy * 65536)};
+    var p = touch.map(clientx, clienty);
+    return {x: Math.floor(p.x * 65536), y: Math.floor(p.y * 65536)};
   }
   function bit(button) { return button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0; }
 
@@ -259,40 +332,6 @@
     held = 0;
     post({t: 'release'});
   });
-
-  // A tap is a left click where the finger was.
-  var touching = null;
-  canvas.addEventListener('touchstart', function (e) {
-    e.preventDefault();
-    startaudio();
-    if (touching !== null || !e.changedTouches.length) return;
-    var t = e.changedTouches[0];
-    touching = t.identifier;
-    var p = place(t.clientX, t.clientY);
-    post({t: 'move', x: p.x, y: p.y});
-    post({t: 'down', b: 1, x: p.x, y: p.y});
-  }, {passive: false});
-  function touchend(e) {
-    e.preventDefault();
-    for (var i = 0; i < e.changedTouches.length; i++) {
-      var t = e.changedTouches[i];
-      if (t.identifier !== touching) continue;
-      touching = null;
-      var p = place(t.clientX, t.clientY);
-      post({t: 'up', b: 1, x: p.x, y: p.y});
-    }
-  }
-  canvas.addEventListener('touchend', touchend, {passive: false});
-  canvas.addEventListener('touchcancel', touchend, {passive: false});
-  canvas.addEventListener('touchmove', function (e) {
-    e.preventDefault();
-    for (var i = 0; i < e.changedTouches.length; i++) {
-      var t = e.changedTouches[i];
-      if (t.identifier !== touching) continue;
-      var p = place(t.clientX, t.clientY);
-      post({t: 'move', x: p.x, y: p.y});
-    }
-  }, {passive: false});
 
   // ------------------------------------------------------------ buttons
 
@@ -491,8 +530,7 @@
 
   // ------------------------------------------------------------ the game
 
-  worker.onmessage = function (e) {
-    var m = e.data;
+  function message(m) {
     switch (m.t) {
     case 'frame': {
       // The changed rectangles into the whole picture kept here.
@@ -508,9 +546,13 @@
       cursor = m.col >= 0 ? {col: m.col, row: m.row, colour: '#' + ('00000' + m.fg.toString(16)).slice(-6)} : null;
       if (m.text) text = m.text;
       framecount++;
+      if (whole) layout();   // another mode: the zoom's views change
       repaint(whole ? null : rects);
       break;
     }
+    case 'place':
+      touch.place(m);
+      break;
     case 'pointer':
       // The browser's own arrow is the driver's pointer when the game shows
       // one, and stands in where it shows none, as in the window.
@@ -550,17 +592,46 @@
     case 'log':
       console.log(m.text);
       break;
-    case 'end':
-      ended = true;
-      tone = 0;
-      applytone();
-      say('KESTRIX has ended. Reload the page to play again.');
-      break;
     }
-  };
-  worker.onerror = function (e) {
-    say('The game stopped: ' + (e.message || 'an error in its Worker') + '. Reload the page to play again.');
-  };
+  }
+
+  // The game runs in its Worker. When the program ends (ESC on the title
+  // screen, Ctrl-C) it starts again at the start screen, as a player would
+  // start it again: the games saved in this browser stay where they are.
+  var restarts = 0, endtext = '';
+  function startgame() {
+    var w = new Worker('kestrix.js');
+    worker = w;
+    ended = false;
+    w.onmessage = function (e) {
+      var m = e.data;
+      if (w === worker) {
+        if (m.t === 'end') gameended(w);
+        else message(m);
+      } else if (m.t === 'uploaded' || m.t === 'shared' || m.t === 'files' || m.t === 'log') {
+        message(m);   // what the ended game was still storing
+      }
+    };
+    w.onerror = function (e) {
+      if (w !== worker) return;
+      say('The game stopped: ' + (e.message || 'an error in its Worker') + '. Reload the page to play again.');
+    };
+  }
+  function gameended(w) {
+    ended = true;
+    worker = null;
+    tone = 0;
+    applytone();
+    held = 0;
+    touch.reset();
+    // Let it finish a store still under way before it goes.
+    setTimeout(function () { w.terminate(); }, 10000);
+    restarts++;
+    endtext = text.join('\n');
+    say('KESTRIX ended and has started again; the games saved in this browser are kept.');
+    startgame();
+  }
+  startgame();
 
   // ------------------------------------------------------------ watch
 
@@ -619,7 +690,13 @@
     lastsaved: function () { return lastsaved; },
     refusestore: function (on) { post({t: 'refuse', on: !!on}); },
     sharelink: function (name, data) { return data ? sharelink(name, data) : lastlink; },
-    ended: function () { return ended; }
+    ended: function () { return ended; },
+    restarts: function () { return restarts; },
+    endtext: function () { return endtext; },   // the screen's text as the program ended
+    // The on-screen keys, the zoom, the board on the page and its squares.
+    touch: function () { return touch.info(); },
+    square: function (col, row) { return touch.square(col, row); },
+    onscreen: function (fx, fy) { return touch.onscreen(fx, fy); }
   };
 
   // ------------------------------------------------------------ offline

@@ -6,8 +6,8 @@
 'use strict';
 
 var cachename = 'kestrix-page';
-var files = ['./', 'index.html', 'kestrix-page.js', 'kestrix.js', 'kestrix.wasm', 'kestrix.webmanifest',
-             'icons/kestrix-32.png', 'icons/kestrix-180.png', 'icons/kestrix-192.png', 'icons/kestrix-512.png'];
+var files = ['./', 'index.html', 'kestrix-touch.js', 'kestrix-page.js', 'kestrix.js', 'kestrix.wasm',
+             'kestrix.webmanifest', 'icons/kestrix-32.png', 'icons/kestrix-180.png', 'icons/kestrix-192.png', 'icons/kestrix-512.png'];
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(cachename).then(function (c) {

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
     pc::setbackend(pc::openweb());
+    // Ctrl-C ends the program from any screen, as natively.
+    pc::onbreak(kx::breakexit);
     kx::main();
     pc::quit(0);
 #endif

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/place.h"
+#include "state/board.h"
+#include "ui/display.h"
+#include "ui/draw.h"
 
 // The JavaScript half lives in worker.js (the module's pre-js).
 // rects: n rectangles (x, y, w, h) of rgba that changed since the last frame.
@@ -20,6 +24,12 @@ EM_JS(void, kxjs_frame,
 EM_JS(void, kxjs_pointer, (int visible), { kxPost({t : 'pointer', on : visible != 0}); });
 EM_JS(void, kxjs_tone, (int divisor), { kxPost({t : 'tone', d : divisor}); });
 EM_JS(void, kxjs_end, (int status), { kxPost({t : 'end', status : status}); });
+// Where the game now waits, and where its board is (in the mode's pixels,
+// w 0 when none is shown), for the page's on-screen keys and board zoom.
+EM_JS(void, kxjs_place, (const char* place, const char* keys, int arg, int bx, int by, int bw, int bh, int n), {
+    kxPost({t : 'place', place : UTF8ToString(place), keys : UTF8ToString(keys), arg : arg,
+            board : bw > 0 ? {x : bx, y : by, w : bw, h : bh, n : n} : null});
+});
 // Printed bytes as they are (the PC character set), as the native file has them.
 EM_JS(void, kxjs_printed, (const char* text, int len), {
     var data = HEAPU8.slice(text, text + len);
@@ -33,6 +43,8 @@ EM_JS(int, kxjs_event, (int* out), {
     return 1;
 });
 EM_JS(int, kxjs_pending, (), { return kxQueue.length; });
+// The kind and button of the next event, without taking it (0 when none).
+EM_JS(int, kxjs_peek, (), { return kxQueue.length ? kxQueue[0][0] * 256 + kxQueue[0][1] : 0; });
 // Sleeps until a message comes or ms have passed; 0 just lets the Worker's
 // event loop run once.
 EM_ASYNC_JS(void, kxjs_wait, (int ms), { await kxWait(ms); });
@@ -59,6 +71,7 @@ public:
 
 private:
     void handle(const int* e);
+    void tellplace();
     void at(int fx, int fy, int& x, int& y) const;
     int changes(int w, int h);
 
@@ -82,7 +95,68 @@ private:
     int latched_ = 0;
     int64_t latchat_ = 0;
     int lfx_ = 0, lfy_ = 0;
+    // What the page was last told of the place.
+    struct Told {
+        int place = -1, arg = 0, bx = 0, by = 0, bw = 0, bh = 0, n = 0;
+        std::string keys;
+        bool operator==(const Told&) const = default;
+    } told_;
 };
+
+const char* placename(pc::Place p) {
+    switch (p) {
+    case Place::start: return "start";
+    case Place::title: return "title";
+    case Place::game: return "game";
+    case Place::think: return "think";
+    case Place::autoplay: return "autoplay";
+    case Place::menu: return "menu";
+    case Place::name: return "name";
+    case Place::text: return "text";
+    case Place::space: return "space";
+    case Place::shown: return "shown";
+    case Place::replay: return "replay";
+    case Place::yesno: return "yesno";
+    case Place::choice: return "choice";
+    case Place::toggle: return "toggle";
+    case Place::none: break;
+    }
+    return "none";
+}
+
+// The places whose screen is the board with the status column beside it.
+bool boardshown(pc::Place p) {
+    switch (p) {
+    case Place::game:
+    case Place::think:
+    case Place::autoplay:
+    case Place::menu:
+    case Place::name:
+    case Place::shown:
+    case Place::replay:
+    case Place::yesno: return true;
+    default: return false;
+    }
+}
+
+void Web::tellplace() {
+    Told now;
+    const Place p = placenow();
+    now.place = static_cast<int>(p);
+    now.keys = placekeys();
+    now.arg = placearg();
+    // Only a graphics screen has a board to point at (text mode has no mouse).
+    if (boardshown(p) && kx::xgamode >= 0 && videomode != 0x03) {
+        now.bx = 8 * kx::topx;
+        now.by = kx::topy;
+        now.bw = 8 * kx::charx * kx::boardx;
+        now.bh = kx::chary * kx::boardy;
+        now.n = kx::boardx;
+    }
+    if (now == told_) return;
+    told_ = now;
+    kxjs_place(placename(p), now.keys.c_str(), now.arg, now.bx, now.by, now.bw, now.bh, now.n);
+}
 
 void Web::present() {
     int w = 640, h = 400;
@@ -187,12 +261,23 @@ void Web::pump(int timeoutms) {
     // Input that came while the game computed is taken first; a wait only
     // when there was none.
     if (kxjs_pending() == 0) kxjs_wait(timeoutms);
-    for (int n = 0; n < 512 && kxjs_event(e); ++n) handle(e);
+    // A button let go where it was just moved to is let go at the next
+    // pump: the game sees it held there first, as the menu needs to pick
+    // the item under a finger that was lifted at once.
+    bool moved = false;
+    for (int n = 0; n < 512; ++n) {
+        const int next = kxjs_peek();
+        if (next / 256 == evup && moved && (buttons_ & next % 256)) break;
+        if (!kxjs_event(e)) break;
+        if (e[0] == evmove) moved = true;
+        handle(e);
+    }
     int ptr = pointervisible() && videomode != 0x03 ? 1 : 0;
     if (ptr != ptrshown_) {
         ptrshown_ = ptr;
         kxjs_pointer(ptr);
     }
+    tellplace();
 }
 
 void Web::at(int fx, int fy, int& x, int& y) const {

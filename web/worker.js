@@ -78,7 +78,11 @@ function kxSafeName(name) {
 self.onmessage = function (e) {
   var m = e.data;
   switch (m.t) {
-  case 'key': kxQueue.push([m.ext ? 2 : 1, m.c, 0, 0]); break;
+  case 'key':
+    // Ctrl-C goes before whatever the game has not taken yet.
+    if (m.c === 3 && !m.ext) kxQueue.unshift([1, 3, 0, 0]);
+    else kxQueue.push([m.ext ? 2 : 1, m.c, 0, 0]);
+    break;
   case 'move': {
     // Only the latest place counts while the game is busy.
     var last = kxQueue[kxQueue.length - 1];
@@ -108,6 +112,14 @@ self.onmessage = function (e) {
 Module.print = function (text) { kxPost({t: 'log', text: text}); };
 Module.printErr = function (text) { kxPost({t: 'log', text: text}); };
 Module.onExit = function (status) { kxPost({t: 'end', status: status}); };
+// The program's end unwinds its stack with an ExitStatus thrown out of the
+// wait it was in: the end, not an error.
+self.addEventListener('unhandledrejection', function (e) {
+  if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+});
+self.addEventListener('error', function (e) {
+  if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
+});
 Module.preRun = [function () {
   FS.mkdir(kxDir);
   FS.chdir(kxDir);

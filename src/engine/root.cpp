@@ -1,19 +1,82 @@
 #include "engine/root.h"
 
+#include <cstring>
+
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "engine/timing.h"
+#include "eval/values.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
-#include "ui/sound.h"
-#include "ui/text.h"
+#include "state/shared.h"
 
 namespace kx {
 
 int16_t itereval, bxpos, bypos, solvedit, iqwas, percent;
 
 static bool decisive(int v) { return v > 19999 || v < -19999; }
+
+static void swapsquares(int a, int b) {
+    const int16_t x = sqrx[a], y = sqry[a], p = sqrpos[a];
+    sqrx[a] = sqrx[b];
+    sqry[a] = sqry[b];
+    sqrpos[a] = sqrpos[b];
+    sqrx[b] = x;
+    sqry[b] = y;
+    sqrpos[b] = p;
+}
+
+void countboard() {
+    int white = 0, black = 0, n = 0;
+    for (int y = 1; y <= boardy; ++y)
+        for (int x = 1; x <= boardx; ++x) {
+            const int p = y * bmult + x;
+            const int code = board[p];
+            if (code == 1) {
+                ++white;
+            } else if (code == 2) {
+                ++black;
+            } else if (code == 0) {
+                ++n;
+                sqrx[n] = static_cast<int16_t>(x);
+                sqry[n] = static_cast<int16_t>(y);
+                sqrpos[n] = static_cast<int16_t>(p);
+                // Shuffled while built, so moves of equal value come in a random order.
+                if (randflag) swapsquares(n, pc::random() % n + 1);
+            }
+        }
+    nwhite = static_cast<int16_t>(white);
+    nblack = static_cast<int16_t>(black);
+    nsqrs = static_cast<int16_t>(n);
+    gamestage = static_cast<int16_t>(nempty > 0 ? int32_t{white + black} * 100 / nempty : 0);
+}
+
+void rootsetup() {
+    mvx = xmvx;
+    mvy = xmvy;
+    mveval = xmveval;
+    mvflip = xmvflip;
+    mvstack = tboardstack;
+    aborted = 0;
+    // The value table first: it reads the stage of the counts made before.
+    setalleval();
+    windowlo = -32000;
+    windowhi = 32000;
+    for (int i = 1; i <= 40; ++i) {
+        tbestxmove[i] = 0;
+        tbestymove[i] = 0;
+    }
+    std::memset(bestline, 0, sizeof bestline);
+    begbrd = static_cast<int16_t>(bmult + 1);
+    endbrd = static_cast<int16_t>(boardy * bmult + boardx + 1);
+    zapiq = zapmove = doingshort = maxply = ccut = upscore = endsearch = 0;
+    cply = 1;
+    countboard();
+    cwhite = nwhite;
+    cblack = nblack;
+    iqwas = iqcutoff;
+}
 
 void iterloop() {
     solvedit = 0;
@@ -48,7 +111,7 @@ void iterloop() {
         itereval = tbesteval[1];
         bxpos = tbestxmove[1];
         bypos = tbestymove[1];
-        xtime = readtime() - starttime;
+        xtime = pc::ticks() - starttime;
         if (targetticks == 0) targetticks = 1;
         percent = static_cast<int16_t>(static_cast<int64_t>(xtime) * 100 / targetticks);
         if (percent > 75 || aborted == 2 || nmoves < 2) return;
@@ -87,10 +150,10 @@ void premove() {
 }
 
 int postmove() {
-    xtime = readtime() - starttime;
+    xtime = pc::ticks() - starttime;
     // Between root moves the key read must not wait.
-    inkey = static_cast<int16_t>(pc::getkeynow());
-    if (inkey == 27) {
+    const int key = searchhooks.key ? searchhooks.key() : 0;
+    if (key == 27) {
         tbestxmove[1] = 0;
         aborted = 1;
         return 1;
@@ -118,7 +181,7 @@ int postmove() {
             return 1;
         }
     }
-    if (iterate && timepermove != 0 && inkey == 6) {
+    if (iterate && timepermove != 0 && key == 6) {
         aborted = 2;
         return 1;
     }

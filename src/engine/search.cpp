@@ -13,7 +13,7 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "state/shared.h"
-#include "ui/sound.h"
+#include "platform/pc.h"
 
 namespace kx {
 
@@ -133,7 +133,7 @@ void compmove() {
         if (cwhite < 1 || cblack < 1) xeval = finalvalue();
         return;
     }
-    if (zapticks != 0 && readtime() - starttime > zapticks) {
+    if (zapticks != 0 && pc::ticks() - starttime > zapticks) {
         iqcutoff = zapiq;
         zapmove = 1;
     }

@@ -168,6 +168,7 @@ bool setswitch(const std::string& arg, std::vector<std::pair<int16_t*, int16_t>>
 }  // namespace
 
 int benchmain(int argc, char** argv) {
+    hookfloors();
     int iq = 50;
     std::vector<std::string> files;
     std::vector<std::pair<int16_t*, int16_t>> sets;

@@ -1,16 +1,13 @@
 #include "game/computer.h"
 
-#include <cstring>
-
 #include "engine/book.h"
-#include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/search.h"
 #include "engine/timing.h"
-#include "eval/values.h"
 #include "game/loop.h"
 #include "game/panel.h"
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
@@ -59,34 +56,14 @@ void fallbackmove() {
 }  // namespace
 
 void execcomp() {
-    mvx = xmvx;
-    mvy = xmvy;
-    mveval = xmveval;
-    mvflip = xmvflip;
-    mvstack = tboardstack;
     if (!randflag) pc::seedrandom(1);
-    aborted = 0;
-
+    // Auto-play keeps its own place, so the keys shown do not flicker.
+    if (!automode) pc::setplace(pc::Place::think);
     movetargets();
-
-    setalleval();
-    windowlo = -32000;
-    windowhi = 32000;
-    for (int i = 1; i <= 40; ++i) {
-        tbestxmove[i] = 0;
-        tbestymove[i] = 0;
-    }
-    std::memset(bestline, 0, sizeof bestline);
-    begbrd = static_cast<int16_t>(bmult + 1);
-    endbrd = static_cast<int16_t>(boardy * bmult + boardx + 1);
-    zapiq = zapmove = doingshort = maxply = ccut = upscore = endsearch = 0;
-    cply = 1;
-    countpieces();
-    cwhite = nwhite;
-    cblack = nblack;
+    rootsetup();
+    showpanel();   // the fresh counts, the computer's side to move
     gotoxy(1, 1);
     starttime = readtime();
-    iqwas = iqcutoff;
 
     bool frombook = false;
     if (bookflag && ngame >= 0 && nbook > 0) {

@@ -101,6 +101,7 @@ void recordpass() {
 // passes, so the record alone cannot tell.
 struct Turn { int16_t ngame, ccolor, npass; };
 std::vector<Turn> turns;
+bool started = false;   // by the session's first command
 int16_t kept[kRecordSize];
 
 void beginturn() {
@@ -427,8 +428,13 @@ bool onearg(const GtpCommand& c, int64_t limit, int64_t& v) {
 
 }  // namespace
 
+void gtpnewsession() {
+    started = false;
+    turns.clear();
+    clocks = Clocks{};
+}
+
 std::string gtpcommand(const GtpCommand& c, bool& quit) {
-    static bool started = false;
     if (!started) {
         // The first game of the session: the board the settings name.
         started = true;
@@ -553,6 +559,7 @@ int gtpsession(int infd, int outfd) {
 }
 
 int gtpmain() {
+    hookfloors();
     // Nothing is shown or heard and no key is read; waits cost nothing while
     // the clock stays real.
     pc::usequiet();

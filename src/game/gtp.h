@@ -34,6 +34,10 @@ int gtpmain();
 // end of input, 1 for an over-long line (not a controller talking).
 int gtpsession(int infd, int outfd);
 
+// Forgets the session's undo history and clocks: the next command begins a
+// new session, on the board the settings name.
+void gtpnewsession();
+
 // Carries out one command on the game and returns its whole response
 // ("= ...\n\n" or "? ...\n\n"); quit is set by the quit command.
 std::string gtpcommand(const GtpCommand& cmd, bool& quit);

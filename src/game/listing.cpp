@@ -5,6 +5,7 @@
 #include "engine/book.h"
 #include "game/loop.h"
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "rules/record.h"
 #include "ui/display.h"
@@ -22,6 +23,7 @@ namespace {
 // Polls until one of the keys comes; returns its position in keys, or -1
 // for Escape.
 int askkey(const char* keys) {
+    pc::setplace(pc::Place::choice, keys);
     for (;;) {
         const int k = getkey();
         if (k == 27) return -1;
@@ -108,6 +110,7 @@ void outputgame() {
             prints(")");
         }
     }
+    pc::setplace(pc::Place::space);
     while (getkey() != ' ') {
     }
     clrvdu();

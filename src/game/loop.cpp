@@ -9,6 +9,7 @@
 #include "game/listing.h"
 #include "game/panel.h"
 #include "game/start.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
@@ -25,15 +26,6 @@ int16_t twoplaymode = 0, automode = 0, cursorflag = 1;
 int16_t kcmd = 0, inkey2 = 0;
 int32_t lasttime = 0;
 char gin[100];
-
-// A new board (a new game, a load, an undo, a replay) starts the clock's
-// totals and auto-play afresh; the rules below know neither.
-static void freshboard() {
-    totaltime = 0;
-    timermoves = 0;
-    automode = 0;
-}
-[[maybe_unused]] static const bool boardhooked = (newboardhook = freshboard, true);
 
 // The first eight are the keypad digits, the next eight the scan codes of the
 // cursor keys in the same order; F1..F10 are ';'..'D'.
@@ -78,6 +70,7 @@ void handover() {
 // 1: leave the game; 0: go on with the command tests.
 int abortquestion() {
     printwside("ABORT  (y,n) ?", 20);
+    pc::setplace(pc::Place::yesno);
     while (getkey() != 0) {
     }
     click();
@@ -116,6 +109,7 @@ void comment() {
     prints("Previous Comment:\n");
     prints(gamenote);
     prints("\n\nEnter New Comment:\n");
+    pc::setplace(pc::Place::text, "", 78);
     linput(gamenote, 78);
     hardscroll(1);
     drawboard();
@@ -124,6 +118,7 @@ void comment() {
 void savecommand() {
     printwside("Save:", 20);
     click();
+    pc::setplace(pc::Place::name, "", 14);
     linput(gin, 14);
     if (gin[0] == 0) return;
     printwside("", 5);
@@ -135,6 +130,7 @@ void savecommand() {
 int loadcommand() {
     printwside("Load:", 20);
     click();
+    pc::setplace(pc::Place::name, "", 14);
     linput(gin, 14);
     if (gin[0] == 0) return 0;
     printwside("", 5);
@@ -168,6 +164,7 @@ void steptime(int key) {
 }
 
 void toggleswitch() {
+    pc::setplace(pc::Place::toggle, "baisdktrmf/2");
     int k;
     while ((k = getkey()) == 0) {
     }
@@ -229,6 +226,8 @@ void setsquare(int16_t code) { cursorsquare() = code; }
 Next waitcommand() {
     kcmd = -1;
     do {
+        // Again on every pass: the menu waits somewhere else.
+        pc::setplace(automode ? pc::Place::autoplay : pc::Place::game);
         cmdkey = static_cast<int16_t>(getkey());
         if (cmdkey == kCtrlC) return Next::leave;
         if (automode && cmdkey) automode = 0;
@@ -426,6 +425,7 @@ void passgo() {
         getpal(12);
         printwside("Try THESE! Hit SPACE.", 5);
         getpal(14);
+        pc::setplace(pc::Place::shown);
         while (getkey() != ' ') {
         }
         printwside("", 5);

@@ -1,5 +1,6 @@
 #include "game/panel.h"
 
+#include "engine/root.h"
 #include "engine/search.h"
 #include "game/loop.h"
 #include "game/start.h"
@@ -11,16 +12,6 @@
 #include "ui/text.h"
 
 namespace kx {
-
-static void swapsquares(int a, int b) {
-    const int16_t x = sqrx[a], y = sqry[a], p = sqrpos[a];
-    sqrx[a] = sqrx[b];
-    sqry[a] = sqry[b];
-    sqrpos[a] = sqrpos[b];
-    sqrx[b] = x;
-    sqry[b] = y;
-    sqrpos[b] = p;
-}
 
 static int numlen(int32_t v) {
     int n = v < 0 ? 2 : 1;
@@ -37,29 +28,11 @@ static void pad(int written, int least, int width) {
 }
 
 void countpieces() {
-    int white = 0, black = 0, n = 0;
-    for (int y = 1; y <= boardy; ++y)
-        for (int x = 1; x <= boardx; ++x) {
-            const int p = y * bmult + x;
-            const int code = board[p];
-            if (code == 1) {
-                ++white;
-            } else if (code == 2) {
-                ++black;
-            } else if (code == 0) {
-                ++n;
-                sqrx[n] = static_cast<int16_t>(x);
-                sqry[n] = static_cast<int16_t>(y);
-                sqrpos[n] = static_cast<int16_t>(p);
-                // Shuffled while built, so moves of equal value come in a random order.
-                if (randflag) swapsquares(n, pc::random() % n + 1);
-            }
-        }
-    nwhite = static_cast<int16_t>(white);
-    nblack = static_cast<int16_t>(black);
-    nsqrs = static_cast<int16_t>(n);
-    gamestage = static_cast<int16_t>(nempty > 0 ? int32_t{white + black} * 100 / nempty : 0);
+    countboard();
+    showpanel();
+}
 
+void showpanel() {
     getpal(11);
     printside(" K E S T R I X", 1);
     getpal(5);

@@ -7,6 +7,8 @@
 namespace kx {
 
 void countpieces();
+// The panel's rows that countpieces redraws, from the counts as they are.
+void showpanel();
 void gameover();
 
 }  // namespace kx

@@ -2,12 +2,16 @@
 #include "game/start.h"
 
 #include "engine/movelist.h"
+#include "engine/timing.h"
 #include "game/loop.h"
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "rules/board.h"
 #include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/mouse.h"
+#include "ui/progress.h"
+#include "ui/replay.h"
 #include "ui/screens.h"
 #include "ui/sound.h"
 #include "ui/text.h"
@@ -98,6 +102,8 @@ void titlescreen() {
             phase = bit;
             show1border();
         }
+        // Again on every pass: the help pages wait somewhere else.
+        pc::setplace(pc::Place::title);
         inkey = static_cast<int16_t>(getkey());
         if (inkey == 3) return;
         if (inkey == '!') {
@@ -120,12 +126,45 @@ void titlescreen() {
     }
 }
 
+// A new board (a new game, a load, an undo, a replay) starts the clock's
+// totals and auto-play afresh; the rules below know neither.
+static void freshboard() {
+    totaltime = 0;
+    timermoves = 0;
+    automode = 0;
+}
+
+void hookfloors() {
+    newboardhook = freshboard;
+    ruleshooks = {
+        .piece = bputat,
+        .flash = flashpiece,
+        .board = drawboard,
+        .click = click,
+        .rebuilt = clearresult,
+        .replay = replayscreen,
+        .prompt = replayprompt,
+        .step = replaystep,
+    };
+    searchhooks = {
+        .target = drawtarget,
+        .totals = drawtotals,
+        .time = drawtime,
+        .best = drawbest,
+        .think = drawthink,
+        .iq = drawiq,
+        .trace = drawtrace,
+        .key = pollkey,
+    };
+}
+
 void breakexit() {
     graphmode(3);
     pc::quit(0);
 }
 
 void main() {
+    hookfloors();
     testfly();
     pc::seedrandom(static_cast<uint32_t>(readtime() & 0x7FFF));
     mvx = xmvx;

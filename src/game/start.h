@@ -10,6 +10,10 @@ extern int16_t cmdkey;
 // Set when a graphics mode was chosen on a backend that shows text only.
 extern int16_t textfallback;
 
+// What the rules and the engine show and ask on the way, and what a new
+// board clears up here: handed down once at start by each way in (the game,
+// the bench, the engine protocol), and by the tests.
+void hookfloors();
 void main();
 void titlescreen();
 void showmodes();

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/internal.h"
+#include "platform/place.h"
 #include "platform/pc.h"
 #include "platform/quiet.h"
 #include "platform/signals.h"
@@ -35,6 +36,25 @@ void pump(int timeoutms) {
 
 int64_t pumpcount() { return npumps; }
 int64_t lastpumpms() { return lastpump; }
+
+void poweron() {
+    current = nullptr;
+    fastwaits = false;
+    npumps = 0;
+    lastpump = -1;
+    flushkeys();
+    onbreak(nullptr);
+    dropatsignal(nullptr);
+    resetclock();
+    resetspeaker();
+    resetmouse();
+    resetports();
+    resetvideo();
+    resetfiles();
+    resetprinter();
+    resetrandom();
+    setplace(Place::none);
+}
 
 void quit(int status) {
     static bool leaving = false;

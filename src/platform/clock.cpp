@@ -10,8 +10,11 @@
 namespace pc {
 
 namespace {
-int64_t lastms = std::numeric_limits<int64_t>::min();
-int64_t lastseg = -1;   // phase of the last 3DAh read
+struct Readings {
+    int64_t ms = std::numeric_limits<int64_t>::min();
+    int64_t seg = -1;   // phase of the last 3DAh read
+};
+Readings last;
 
 constexpr int64_t framehz = 70;
 constexpr int64_t retraceshare = 100;   // per mille of a frame in retrace
@@ -33,8 +36,8 @@ int64_t tickstart(int64_t t) { return (t * 10000 + 181) / 182; }
 
 int64_t nowms() {
     int64_t t = backend()->nowms();
-    if (t < lastms) t = lastms;
-    lastms = t;
+    if (t < last.ms) t = last.ms;
+    last.ms = t;
     return t;
 }
 
@@ -72,12 +75,15 @@ void yieldframe() {
 // "wait while set, then while clear" sees every retrace and never spins.
 uint8_t readstatus() {
     int64_t seg = segmentat(nowms());
-    if (seg <= lastseg) {
-        seg = lastseg + 1;
+    if (seg <= last.seg) {
+        seg = last.seg + 1;
         waituntil(segmentstart(seg));
     }
-    lastseg = seg;
+    last.seg = seg;
     return seg % 2 == 0 ? 0x09 : 0x00;
 }
+
+// A new backend's clock may start again from 0.
+void resetclock() { last = Readings{}; }
 
 }  // namespace pc

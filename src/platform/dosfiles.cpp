@@ -106,4 +106,11 @@ int dos_delete(const char* name) {
     return ::unlink(name) == 0 ? 0 : -1;
 }
 
+void resetfiles() {
+    for (int& fd : fds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
 }  // namespace pc

@@ -27,6 +27,16 @@ void checkbreak();
 // Time of the last pump, on nowms()'s clock (-1 before the first).
 int64_t lastpumpms();
 
+// Each device's part of poweron().
+void resetclock();
+void resetspeaker();
+void resetmouse();
+void resetports();
+void resetvideo();
+void resetfiles();
+void resetprinter();
+void resetrandom();
+
 #ifdef __EMSCRIPTEN__
 // The browser backend's side of files and the printer (web/webpc.cpp): a
 // rename that also stores the folder in the browser, and printed text.

@@ -7,8 +7,11 @@
 namespace pc {
 
 namespace {
-int visibility = -1;        // the pointer shows at 0
-int64_t lastreadpump = -1;  // pumpcount() at the last function 3
+struct Driver {
+    int visibility = -1;        // the pointer shows at 0
+    int64_t lastreadpump = -1;  // pumpcount() at the last function 3
+};
+Driver drv;
 }  // namespace
 
 void mouse(int f, int& bx, int& cx, int& dx) {
@@ -16,20 +19,20 @@ void mouse(int f, int& bx, int& cx, int& dx) {
     bool present = b->haspointer();
     switch (f) {
     case 0:
-        visibility = -1;
+        drv.visibility = -1;
         bx = present ? 2 : 0;
         cx = dx = 0;
         markchanged();
         break;
     case 1:
-        if (present && visibility < 0) {
-            ++visibility;
+        if (present && drv.visibility < 0) {
+            ++drv.visibility;
             markchanged();
         }
         break;
     case 2:
         if (present) {
-            --visibility;
+            --drv.visibility;
             markchanged();
         }
         break;
@@ -38,8 +41,8 @@ void mouse(int f, int& bx, int& cx, int& dx) {
             bx = cx = dx = 0;
             break;
         }
-        if (pumpcount() == lastreadpump) yieldframe();
-        lastreadpump = pumpcount();
+        if (pumpcount() == drv.lastreadpump) yieldframe();
+        drv.lastreadpump = pumpcount();
         int buttons = 0, x = 0, y = 0;
         b->mousestate(buttons, x, y);
         int maxy = videomode == 0x10 ? 349 : 199;
@@ -53,6 +56,8 @@ void mouse(int f, int& bx, int& cx, int& dx) {
     }
 }
 
-bool pointervisible() { return visibility >= 0 && backend()->haspointer(); }
+bool pointervisible() { return drv.visibility >= 0 && backend()->haspointer(); }
+
+void resetmouse() { drv = Driver{}; }
 
 }  // namespace pc

@@ -191,4 +191,12 @@ extern bool fastwaits;
 // down and exits with the given status.
 [[noreturn]] void quit(int status);
 
+// The machine as the program found it at start: no backend (the stand-in),
+// no fast waits, an empty key buffer with no Ctrl-C handler, clocks free to
+// start again from 0, the speaker silent, the mouse driver, the adapter in
+// text mode, no file handles open, the printer not yet chosen (a line still
+// being collected is dropped), the generator's first seed. For tests that
+// run one after another in one process.
+void poweron();
+
 }  // namespace pc

@@ -6,20 +6,23 @@
 namespace pc {
 
 namespace {
-uint8_t seqindex = 0;
-uint8_t gcindex = 0;
+struct Indexes {
+    uint8_t seq = 0;   // sequencer, 3C4h
+    uint8_t gc = 0;    // graphics controller, 3CEh
+};
+Indexes regs;
 }  // namespace
 
 void outp(uint16_t port, uint8_t value) {
     switch (port) {
-    case 0x3C4: seqindex = value; break;
+    case 0x3C4: regs.seq = value; break;
     case 0x3C5:
-        if (seqindex == 2) mapmask = value & 0x0F;
+        if (regs.seq == 2) mapmask = value & 0x0F;
         break;
-    case 0x3CE: gcindex = value; break;
+    case 0x3CE: regs.gc = value; break;
     case 0x3CF:
-        if (gcindex == 0) setreset = value & 0x0F;
-        else if (gcindex == 1) enablesr = value & 0x0F;
+        if (regs.gc == 0) setreset = value & 0x0F;
+        else if (regs.gc == 1) enablesr = value & 0x0F;
         break;
     case 0x61: speakerwrite61(value); break;
     case 0x43: pitwrite43(value); break;
@@ -35,14 +38,16 @@ void outpw(uint16_t port, uint16_t value) {
 
 uint8_t inp(uint16_t port) {
     switch (port) {
-    case 0x3C4: return seqindex;
-    case 0x3C5: return seqindex == 2 ? mapmask : 0;
-    case 0x3CE: return gcindex;
-    case 0x3CF: return gcindex == 0 ? setreset : gcindex == 1 ? enablesr : 0;
+    case 0x3C4: return regs.seq;
+    case 0x3C5: return regs.seq == 2 ? mapmask : 0;
+    case 0x3CE: return regs.gc;
+    case 0x3CF: return regs.gc == 0 ? setreset : regs.gc == 1 ? enablesr : 0;
     case 0x3DA: return readstatus();
     case 0x61: return speakerread61();
     default: return 0xFF;   // nothing answers on an unused port
     }
 }
+
+void resetports() { regs = Indexes{}; }
 
 }  // namespace pc

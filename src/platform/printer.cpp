@@ -63,7 +63,9 @@ void decide() {
 #else
     dest = onpath("lpr") ? Dest::lpr : Dest::file;
 #endif
-    std::atexit(printerclose);
+    // Once a process, however often the destination is decided again.
+    static const int closeatexit = std::atexit(printerclose);
+    (void)closeatexit;
 }
 
 void reap() {
@@ -185,6 +187,15 @@ void printerclose() {
 
 void printertick(int64_t now) {
     if ((jobopen || !line.empty()) && now - lastchar >= 1000) printerclose();
+}
+
+// What was collected but not ended is dropped, not printed; the next line
+// looks for lpr and the current folder again.
+void resetprinter() {
+    line.clear();
+    printerclose();
+    dest = Dest::unknown;
+    failures = 0;
 }
 
 }  // namespace pc

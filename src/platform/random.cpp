@@ -4,7 +4,8 @@
 namespace pc {
 
 namespace {
-uint32_t state = 1;
+constexpr uint32_t firstseed = 1;
+uint32_t state = firstseed;
 }
 
 void seedrandom(uint32_t seed) { state = seed; }
@@ -13,5 +14,7 @@ int random() {
     state = state * 1103515245u + 12345u;
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
+
+void resetrandom() { state = firstseed; }
 
 }  // namespace pc

@@ -283,4 +283,9 @@ std::string textrow(int row) {
     return s;
 }
 
+void resetvideo() {
+    setmode(0x03);
+    shown = Shown{};
+}
+
 }  // namespace pc

@@ -608,6 +608,7 @@ void Window::finish() {
         SDL_CloseAudioDevice(speaker_.dev);
         speaker_.dev = 0;
         audio_ = false;
+        playing_ = false;   // a window opened again starts its new device
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (win_) SDL_DestroyWindow(win_);

@@ -1,11 +1,12 @@
 #include "rules/board.h"
 
 #include "rules/record.h"
-#include "ui/sound.h"
 
 namespace kx {
 
 void (*newboardhook)() = nullptr;
+int16_t endsound = 1;
+RulesHooks ruleshooks = {};
 
 void mirrorset(int x, int y) {
     const int mx = boardx + 1 - x;

@@ -2,7 +2,6 @@
 
 #include "eval/values.h"
 #include "rules/board.h"
-#include "ui/draw.h"
 
 namespace kx {
 
@@ -49,12 +48,18 @@ inline void flipline(int t, int d, int n, int16_t cc) {
 }
 
 // Mode 2: each piece turns on the screen the moment it is set, from the
-// target outward.
+// target outward. Only a move played for the screen comes here, never the
+// search.
 void flipdraw(int t, int d, int n, int16_t cc) {
+    void (*const piece)(int, int, int) = ruleshooks.piece;
+    if (!piece) {
+        flipline(t, d, n, cc);
+        return;
+    }
     int p = t + d;
     for (int i = 0; i < n; ++i, p += d) {
         board[p] = cc;
-        bputat(p % bmult, p / bmult, cc);
+        piece(p % bmult, p / bmult, cc);
     }
 }
 

@@ -2,11 +2,6 @@
 
 #include "rules/board.h"
 #include "rules/moves.h"
-#include "state/shared.h"
-#include "ui/display.h"
-#include "ui/draw.h"
-#include "ui/sound.h"
-#include "ui/text.h"
 
 namespace kx {
 
@@ -59,16 +54,7 @@ void putpiece(int x, int y, int colour, int show) {
     ++ngame;
     mgame[ngame] = static_cast<int16_t>(x + 32 * y + 1024 * ccolor);
 
-    if (show) {
-        for (int i = 0; i < 5; ++i) {
-            syncfly();
-            bputat(x, y, 3 - colour);
-            pause(1);
-            syncfly();
-            bputat(x, y, colour);
-            pause(1);
-        }
-    }
+    if (show && ruleshooks.flash) ruleshooks.flash(x, y, colour);
 }
 
 void putpass() {
@@ -82,13 +68,9 @@ void saveinitbrd() {
     for (int i = 0; i <= n; ++i) initbrd[i] = board[i];
 }
 
-// Waits for SPACE (true) or ESC (false); other keys are ignored.
-static bool spaceoresc() {
-    for (;;) {
-        const int k = getkey();
-        if (k == ' ') return true;
-        if (k == 27) return false;
-    }
+// What the replay shows goes up through the hooks; unset, nothing is drawn.
+static void drawn(void (*hook)()) {
+    if (hook) hook();
 }
 
 void replaygame(int show) {
@@ -99,8 +81,7 @@ void replaygame(int show) {
     fullgame = tfull;
     // A rebuilt game is no longer over: the result rows claim nothing until
     // the game loop finds it over again.
-    printwside("", 7);
-    printwside("", 8);
+    drawn(ruleshooks.rebuilt);
     if (!fullgame) {
         const int n = bmult * bmult;
         for (int i = 0; i < n; ++i) board[i] = initbrd[i];
@@ -108,20 +89,13 @@ void replaygame(int show) {
     }
     if (tgame <= 0) return;
 
-    if (show) {
-        clrvdu();
-        if (boardx != 9 && boardx != 19) {
-            gotoxy(1, 25);
-            prints(gamenote);
-            gotoxy(1, 1);
-        }
-    }
+    if (show) drawn(ruleshooks.replay);
 
     int16_t tomove = ccolor;   // side to move after the entries played so far
     for (xgame = 1; xgame <= tgame; ++xgame) {
         if (show) {
-            drawboard();
-            printwside("Hit SPACE/ESC..    ", 18);
+            drawn(ruleshooks.board);
+            drawn(ruleshooks.prompt);
         }
         const int16_t entry = mgame[xgame];
         ccolor = static_cast<int16_t>(entry / 1024);
@@ -130,27 +104,20 @@ void replaygame(int show) {
         if (ccolor != 1 && ccolor != 2) {
             // A damaged entry names no side: stop here like at an illegal move.
             ccolor = tomove;
-            click();
+            drawn(ruleshooks.click);
             return;
         }
-        if (show) {
-            printwside(":", 20);
-            if (cxpos)
-                printpos(cxpos, cypos);
-            else
-                prints("PASS");
-            if (!spaceoresc()) return;
-        }
+        if (show && ruleshooks.step && !ruleshooks.step(cxpos, cypos)) return;
         if (cxpos) {
             putpiece(cxpos, cypos, ccolor, 0);
             if (!islegal) {
-                click();
+                drawn(ruleshooks.click);
                 return;
             }
         }
         tomove = static_cast<int16_t>(3 - ccolor);
     }
-    if (show) drawboard();
+    if (show) drawn(ruleshooks.board);
     ccolor = static_cast<int16_t>(3 - ccolor);
 }
 
@@ -158,7 +125,7 @@ void undomove() {
     if (ngame <= 0) return;
     --ngame;
     replaygame(0);
-    drawboard();
+    drawn(ruleshooks.board);
 }
 
 }  // namespace kx

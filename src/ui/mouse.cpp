@@ -2,6 +2,7 @@
 #include "ui/mouse.h"
 
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "state/board.h"
 #include "ui/display.h"
 #include "ui/draw.h"
@@ -122,6 +123,7 @@ int mousemenu(int w, int n, const char* menu) {
     menuprint(w, n, menu);
     showmouse();
     getpal(15);
+    pc::setplace(pc::Place::menu);
     while (getmouse() == 2) {
         int r = mousey / chrsize;
         if (mousex > 8 * w || mousey > (n + 1) * chrsize - 2 || r < 0) r = 0;

@@ -3,6 +3,7 @@
 #include "ui/screens.h"
 
 #include "platform/pc.h"
+#include "platform/place.h"
 #include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/sound.h"
@@ -100,6 +101,7 @@ void frontscreen(int flag) {
     prints("(You can now hit SPACE for default VGA, or select CGA,EGA,VGA or TEXT modes)\n\n");
     prints("        Hit SPACE to continue.. (or type t,c,e,v)");
     click();
+    pc::setplace(pc::Place::start);
     for (;;) {
         int k = getkey();
         if (k > 0x60) k -= 0x20;
@@ -114,6 +116,7 @@ void frontscreen(int flag) {
 void hitspace() {
     click();
     prints("                    Hit SPACE to Continue.");
+    pc::setplace(pc::Place::space);
     while (getkey() != 32) {
     }
 }

@@ -7,7 +7,6 @@ namespace kx {
 int16_t soundflag = 1;
 int16_t anyfly = 1;
 int16_t savesound = 0;
-int16_t endsound = 1;
 
 namespace {
 constexpr uint16_t status = 0x3DA;

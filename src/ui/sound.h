@@ -7,7 +7,6 @@ namespace kx {
 extern int16_t soundflag;
 extern int16_t anyfly;
 extern int16_t savesound;
-extern int16_t endsound;
 
 int32_t readtime();
 void pause(int16_t n);

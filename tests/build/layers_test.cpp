@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first; the files directly in src/ (main.cpp) stand above them all.
-const std::vector<std::string> kFloors = {"platform", "state", "eval", "ui", "rules", "engine", "game"};
+const std::vector<std::string> kFloors = {"platform", "state", "eval", "rules", "engine", "ui", "game"};
 
 int floorof(const std::string& folder) {
     if (folder.empty()) return static_cast<int>(kFloors.size());
@@ -109,6 +109,10 @@ TEST(Layers, FaultsAreFound) {
         {"a circle",
          {{"rules/record.cpp", "#include \"game/loop.h\"\n"}, {"game/loop.cpp", "#include \"rules/record.h\"\n"}},
          {"rules/record.cpp includes game/loop.h, a floor up", "circle through game, rules"}},
+        {"the rules drawing, the drawing reading the rules",
+         {{"rules/record.cpp", "#include \"ui/draw.h\"\n"},
+          {"ui/replay.cpp", "#include \"rules/record.h\"\n#include \"engine/search.h\"\n"}},
+         {"rules/record.cpp includes ui/draw.h, a floor up", "circle through rules, ui"}},
         {"a folder on no floor",
          {{"tools/x.cpp", "#include \"rules/board.h\"\n"}, {"rules/moves.cpp", "#include \"tools/x.h\"\n"}},
          {"rules/moves.cpp includes tools/x.h, on no floor", "tools/x.cpp is in a folder on no floor"}},

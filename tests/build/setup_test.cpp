@@ -69,6 +69,8 @@ protected:
         fs::remove(log);
         std::string cmd = "env PATH='" + (dir / "bin").string() + ":/usr/bin:/bin' FAKE_INSTALLED='" + installed +
                           "' FAKE_UID=" + std::to_string(uid) + " FAKE_LOG='" + log.string() +
+                          // Locks of its own: the machine's apt may be at work.
+                          "' KESTRIX_APT_LOCKS='" + (dir / "lock").string() +
                           "' FAKE_INSTALL_RC=" + std::to_string(installrc) + " bash '" KESTRIX_SOURCE_DIR
                           "/kestrix.sh' setup " + what + " >'" + out.string() + "' 2>/dev/null </dev/null";
         int status = std::system(cmd.c_str());
@@ -107,12 +109,23 @@ TEST_F(Setup, WhatIsMissingAndWhoInstallsIt) {
         // Without root: the one line to run, and a stop.
         {"play", {"cmake", "tmux"}, 1000, 0, 2, "sudo apt-get install cmake\n", ""},
         {"test", {"cmake", "tmux"}, 1000, 0, 2, "sudo apt-get install cmake tmux\n", ""},
-        // A test-only package does not hold up playing.
+        // A test-only package does not hold up playing, nor do the unit
+        // tests' library and the package build's tools.
         {"play", {"grhino"}, 1000, 0, 0, "", ""},
-        // As root: the lists once, then exactly what is missing.
+        {"play", {"libgtest-dev", "debhelper", "lintian"}, 1000, 0, 0, "", ""},
+        // The package build: the game's and the unit tests' packages, and
+        // its own tools; the page's and the other tests' are not wanted.
+        {"package", {"libgtest-dev", "debhelper", "lintian", "tmux", "emscripten"}, 1000, 0, 2,
+         "sudo apt-get install libgtest-dev debhelper lintian\n", ""},
+        {"web", {"emscripten", "libgtest-dev", "cmake"}, 1000, 0, 2, "sudo apt-get install cmake emscripten\n", ""},
+        // As root: the lists once, then exactly what is missing; apt waits
+        // for its lock too, and the game's build takes no recommended extras.
         {"test", {"libsdl2-dev", "grhino"}, 0, 0, 0, "",
-         "apt-get update -q\napt-get install -y -q libsdl2-dev grhino\n"},
-        {"play", {"build-essential"}, 0, 100, 2, "", "apt-get update -q\napt-get install -y -q build-essential\n"},
+         "apt-get update -q -o DPkg::Lock::Timeout=600\n"
+         "apt-get install -y -q -o DPkg::Lock::Timeout=600 libsdl2-dev grhino\n"},
+        {"play", {"build-essential"}, 0, 100, 2, "",
+         "apt-get update -q -o DPkg::Lock::Timeout=600\n"
+         "apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends build-essential\n"},
     };
     for (const Case& c : cases) {
         std::string label = std::string(c.what) + " uid " + std::to_string(c.uid);

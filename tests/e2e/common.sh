@@ -89,7 +89,8 @@ checkrestored() {
 
 # CPU seconds (user + system) the process has used so far, in clock ticks.
 cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null; }
-# Measures the share of one core that process $1 uses over $2 seconds.
+# Measures the share of one core that process $1 uses over $2 seconds
+# (tools/measure prints it; a test asks idlesleeps instead).
 idlecpu() {
     local pid=$1 secs=$2 t0 t1 hz
     hz=$(getconf CLK_TCK)
@@ -99,6 +100,36 @@ idlecpu() {
     [ -n "$t0" ] && [ -n "$t1" ] || return 1
     # Per mille of one core.
     echo $(( (t1 - t0) * 1000 / (hz * secs) ))
+}
+
+# Whether process $1 waits rather than spins: each of its threads is seen
+# asleep (neither running nor ready to run) in at least one of twenty looks
+# over two seconds. A thread that polls without sleeping never is; a busy
+# machine only keeps a thread waiting longer for the processor, which still
+# leaves it asleep between its wake-ups. Prints the threads that never slept.
+idlesleeps() {
+    local pid=$1 i t tid st spun=
+    declare -A seen=() slept=() name=()
+    for i in $(seq 20); do
+        for t in /proc/"$pid"/task/*; do
+            tid=${t##*/}
+            # The state follows the name, which is in parentheses and may hold spaces.
+            st=$(sed -n 's/^[0-9]* (\(.*\)) \([A-Za-z]\) .*/\2/p' "$t/stat" 2>/dev/null) || continue
+            [ -n "$st" ] || continue
+            name[$tid]=$(cat "$t/comm" 2>/dev/null)
+            seen[$tid]=$((${seen[$tid]:-0} + 1))
+            [ "$st" = R ] || slept[$tid]=1
+        done
+        sleep 0.1
+    done
+    [ ${#seen[@]} -gt 0 ] || { echo "no such process"; return 1; }
+    for tid in "${!seen[@]}"; do
+        # Threads that came and went in the meantime are left out.
+        [ "${seen[$tid]}" -ge 10 ] && [ -z "${slept[$tid]:-}" ] && spun+="${name[$tid]:-?} ($tid) "
+    done
+    [ -z "$spun" ] && return 0
+    echo "${spun% }"
+    return 1
 }
 
 # ---------------------------------------------------------------- X

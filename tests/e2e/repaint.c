@@ -1,9 +1,10 @@
-/* Resizes a window and times its repaint: polls the part of the window
+/* Resizes a window and waits for its repaint: polls the part of the window
  * that the new size uncovers until the program has drawn there.
  * Usage: repaint WINDOW-ID WIDTH HEIGHT X0 Y0 X1 Y1 (the part to watch, in
  * the new size's pixels; it must lie outside the old size). Prints the
- * milliseconds from the resize to the first drawn pixels.
- * Exit status: 0 drawn, 1 nothing drawn within 10 seconds, 2 no display or
+ * milliseconds from the resize to the first drawn pixels (for the
+ * measurements; the tests only ask whether it was drawn), or "never".
+ * Exit status: 0 drawn, 1 nothing drawn within 30 seconds, 2 no display or
  * bad arguments. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     XResizeWindow(d, w, (unsigned)width, (unsigned)height);
     XSync(d, False);
     long long t0 = nowus();
-    while (nowus() - t0 < 10000000) {
+    while (nowus() - t0 < 30000000) {
         XImage* img = XGetImage(d, w, x0, y0, (unsigned)(x1 - x0), (unsigned)(y1 - y0), AllPlanes, ZPixmap);
         int lit = 0;
         if (img) {

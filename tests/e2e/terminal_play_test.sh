@@ -23,17 +23,11 @@ startprogram --terminal
 if waitfor 'onscreen "Hit SPACE to continue" || ended' 20 && ! ended; then
     waitfor 'alternate | grep -q 1' 5 || fail "the program does not use the alternate screen"
     rawmode || fail "the terminal is not in raw mode while the program runs"
-    if per=$(idlecpu "$PID" 5); then
-        note "idle on the start screen: $((per / 10)).$((per % 10)) % of one core"
-        [ "$per" -le 100 ] || fail "idle on the start screen takes $((per / 10)) % of one core"
-    fi
+    spun=$(idlesleeps "$PID") || ended || fail "idle on the start screen, never asleep: $spun"
     keys t
     if waitfor 'onscreen "K E S T R I X"' 20; then
         note "title screen shown"
-        if per=$(idlecpu "$PID" 5); then
-            note "idle on the title screen: $((per / 10)).$((per % 10)) % of one core"
-            [ "$per" -le 100 ] || fail "idle on the title screen takes $((per / 10)) % of one core"
-        fi
+        spun=$(idlesleeps "$PID") || ended || fail "idle on the title screen, never asleep: $spun"
     else
         note "no title screen yet"
     fi

@@ -49,10 +49,7 @@ endedbyitself
 waitfor 'exited || { f=$(shot start 2>/dev/null) && [ "$(brightness "$f")" != 0 ]; }' 20 || note "the start screen is black"
 endedbyitself
 start=$(shot start) && note "screenshot $start"
-if per=$(idlecpu "$KPID" 5); then
-    note "idle on the start screen: $((per / 10)).$((per % 10)) % of one core"
-    [ "$per" -le 100 ] || fail "idle on the start screen takes $((per / 10)) % of one core"
-fi
+spun=$(idlesleeps "$KPID") || exited || fail "idle on the start screen, never asleep: $spun"
 
 # Keys go to the window as a keyboard's would (XTEST, to the focused
 # window): v for the VGA screen, then the title screen.
@@ -63,10 +60,7 @@ sleep 2
 exited && fail "the program ended after v"
 title=$(shot title) && note "screenshot $title"
 cmp -s "$start" "$title" && note "the screen did not change after v"
-if per=$(idlecpu "$KPID" 5); then
-    note "on the title screen: $((per / 10)).$((per % 10)) % of one core"
-    [ "$per" -le 150 ] || fail "the title screen takes $((per / 10)) % of one core"
-fi
+spun=$(idlesleeps "$KPID") || exited || fail "on the title screen, never asleep: $spun"
 
 # The pointer and a resized window must not upset anything.
 xdotool mousemove --window "$WIN" 320 240

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/book.h"
 #include "engine/endgame.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/search.h"
 #include "engine/timing.h"
 #include "eval/values.h"
+#include "game/computer.h"
 #include "game/panel.h"
 #include "game/start.h"
+#include "platform/headless.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -374,4 +378,73 @@ TEST(TimeTargets, LargestTimesDoNotOverflow) {
     movetargets();
     EXPECT_EQ(targetticks, static_cast<int32_t>(17LL * 999999 * 182 / 100));
     EXPECT_GT(zapticks, 0);
+}
+
+// The computer's turn sets its search up through the engine's own routine,
+// as these tests do: on the same position both search the same tree.
+TEST(RootSetup, TheComputersTurnSearchesTheTreeTheTestsSearch) {
+    pc::Headless h;
+    const int16_t book = bookflag;
+    randflag = 0;
+    bookflag = 0;
+    timepermove = 0;
+    for (const int size : {6, 8, 11}) {
+        iqcutoff = 40;
+        startboard(size);
+        std::mt19937 rng(static_cast<unsigned>(size));
+        randomplay(rng, size * size / 2);
+        ASSERT_TRUE(haslegal(ccolor)) << size;
+        int16_t before[1000];
+        std::memcpy(before, board, sizeof before);
+        const int16_t side = ccolor;
+        nodecount = 0;
+        searchroot();
+        const int64_t nodes = nodecount;
+        const int16_t x = tbestxmove[1], y = tbestymove[1], v = tbesteval[1];
+
+        std::memcpy(board, before, sizeof before);
+        ccolor = side;
+        nodecount = 0;
+        countpieces();   // as the command pass before F2
+        execcomp();
+        EXPECT_EQ(nodecount, nodes) << size;
+        EXPECT_EQ(bxpos, x) << size;
+        EXPECT_EQ(bypos, y) << size;
+        EXPECT_EQ(xeval, v) << size;
+    }
+    bookflag = book;
+}
+
+// The engine stands without the floors above it: with its hooks unset the
+// search draws nothing and reads no key, so an ESC waiting does not stop
+// it; handed the game's hooks, the same ESC abandons the move.
+TEST(SearchAlone, WithoutHooksNothingIsShownAndNoKeyStopsTheSearch) {
+    struct Hooks {
+        const SearchHooks kept = searchhooks;
+        ~Hooks() {
+            searchhooks = kept;
+            pc::flushkeys();
+        }
+    } hooks;
+    struct Case { bool hooked; int16_t aborted; int keysleft; } cases[] = {{false, 0, 1}, {true, 1, 0}};
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 40;
+    for (const Case& c : cases) {
+        startboard(8);
+        std::mt19937 rng(5);
+        randomplay(rng, 40);
+        searchhooks = c.hooked ? hooks.kept : SearchHooks{};
+        pc::flushkeys();
+        pc::pushkey(27);
+        const std::vector<uint8_t> text(pc::b800, pc::b800 + sizeof pc::b800);
+        const std::vector<uint8_t> planes(&pc::planes[0][0], &pc::planes[0][0] + sizeof pc::planes);
+        searchroot();
+        EXPECT_EQ(aborted, c.aborted) << "hooked " << c.hooked;
+        EXPECT_EQ(pc::keyswaiting(), c.keysleft) << "hooked " << c.hooked;
+        if (c.hooked) continue;
+        EXPECT_GT(tbestxmove[1], 0);
+        EXPECT_TRUE(std::equal(text.begin(), text.end(), pc::b800)) << "the search drew text";
+        EXPECT_TRUE(std::equal(planes.begin(), planes.end(), &pc::planes[0][0])) << "the search drew graphics";
+    }
 }

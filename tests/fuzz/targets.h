@@ -14,6 +14,7 @@
 #include "game/gtp.h"
 #include "game/gtpparse.h"
 #include "game/panel.h"
+#include "game/start.h"
 #include "platform/keydecode.h"
 #include "platform/pc.h"
 #include "rules/board.h"
@@ -46,6 +47,7 @@ inline void quietmachine() {
         pc::setbackend(&quiet);
         pc::fastwaits = true;
         kx::soundflag = 0;
+        kx::hookfloors();   // as the game at start
     }
 }
 

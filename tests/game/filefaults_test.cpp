@@ -336,14 +336,14 @@ TEST_F(FileFaults, FileChangedBetweenSaveAndLoad) {
         {"removed", [](const std::string& f) { unlink(f.c_str()); }, loaderror},
         {"replaced by a folder", [](const std::string& f) { unlink(f.c_str()), mkdir(f.c_str(), 0755); }, loaderror},
         {"replaced by a dangling link",
-         [this](const std::string& f) { unlink(f.c_str()), symlink(path("nowhere").c_str(), f.c_str()); }, loaderror},
+         [this](const std::string& f) { unlink(f.c_str()); EXPECT_EQ(symlink(path("nowhere").c_str(), f.c_str()), 0); }, loaderror},
         {"replaced by text", [](const std::string& f) { testscreen::writefile(f, {'h', 'e', 'l', 'l', 'o', '\n'}); },
          ignored},
         {"emptied", [](const std::string& f) { testscreen::writefile(f, {}); }, ignored},
-        {"cut short", [](const std::string& f) { truncate(f.c_str(), 7); }, ignored},
+        {"cut short", [](const std::string& f) { EXPECT_EQ(truncate(f.c_str(), 7), 0); }, ignored},
         {"replaced by another game", [&](const std::string& f) { testscreen::writefile(f, other); }, otherloads},
         {"replaced by a link to another game",
-         [this](const std::string& f) { unlink(f.c_str()), symlink(path("other").c_str(), f.c_str()); }, otherloads},
+         [this](const std::string& f) { unlink(f.c_str()); EXPECT_EQ(symlink(path("other").c_str(), f.c_str()), 0); }, otherloads},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,16 +47,20 @@ std::string trimmed(std::string s) {
 }
 
 // The printer writes to a file in the current folder when there is no
-// spooler. It picks the file once per process, so all printing tests of one
-// process share one folder; each test starts with no file.
+// spooler. Each printing test has a folder of its own, made by its first
+// call (the test starts in the folder it was run from); each call empties
+// the file.
 std::string printerfile() {
-    static std::string dir;
-    if (dir.empty()) {
-        dir = testscreen::scratchdir();
-        if (chdir(dir.c_str()) != 0) return "";
-        setenv("PATH", dir.c_str(), 1);
-        std::atexit([] { testscreen::removeall(dir); });
+    static std::vector<std::string> dirs;
+    if (dirs.empty()) std::atexit([] {
+        for (const std::string& d : dirs) testscreen::removeall(d);
+    });
+    char here[4096];
+    if (dirs.empty() || !getcwd(here, sizeof here) || dirs.back() != here) {
+        dirs.push_back(testscreen::scratchdir());
+        if (chdir(dirs.back().c_str()) != 0) return "";
     }
+    setenv("PATH", dirs.back().c_str(), 1);
     const std::string dest = pc::printerdest();
     unlink(dest.c_str());
     return dest;

@@ -327,14 +327,14 @@ TEST(Start, ScreenshotsForReview) {
     }
 }
 
+// Between its animation steps the title screen sleeps: every pump it makes
+// before ESC asks the backend to wait.
 TEST(Start, TitleScreenWaitsWithoutBurningTheProcessor) {
     kxtest::RealClock clock(3000);  // ESC after three seconds of animation
     kx::xgamode = 1;
     kx::clrvdu();
-    const double cpu = kxtest::cpuseconds(), wall = kxtest::wallseconds();
     kx::titlescreen();
-    const double used = (kxtest::cpuseconds() - cpu) / (kxtest::wallseconds() - wall);
     EXPECT_EQ(kx::inkey, 27);
-    EXPECT_LT(used, 0.05);
-    std::printf("title screen: %.1f %% of a core\n", used * 100);
+    EXPECT_GT(clock.waits, 0);
+    EXPECT_EQ(clock.busy, 0) << "of " << clock.waits << " pumps";
 }

@@ -1,7 +1,13 @@
-// Auto-play against the real clock, with ESC and Ctrl-F pressed at random
-// moments: every computer move keeps to its hard limit (allowing for the root
-// move in progress when it passes), and whatever the keys interrupt, the game
-// stays consistent with its record.
+// Auto-play on the clock, with ESC and Ctrl-F pressed at random moments:
+// every computer move keeps to its hard limit (allowing for the root move in
+// progress when it passes), and whatever the keys interrupt, the game stays
+// consistent with its record.
+//
+// The clock is the emulated PC's, and the work done moves it: a thousand
+// nodes searched are a millisecond, a wait is the time waited. So the game
+// sees its time run out in the same places on a busy machine as on an idle
+// one, and a move that overruns its limit does so by its own doing; the real
+// clock's figures are for `./kestrix.sh measure` (tools/timeplay).
 //
 // The referee is the backend: it sees every pump the program makes. A pump
 // with no timeout comes from the search reading the keyboard between root
@@ -11,12 +17,10 @@
 // record by the reference rules.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../stress/refrules.h"
@@ -48,10 +52,13 @@ struct Play {
     int moves;            // stop after this many computer moves (0: the whole game)
     double keyevery;      // mean seconds between injected keys (0: none)
     uint32_t seed;
-    int64_t wallms;       // the run must be over by then
+    int64_t runms;        // the run must be over by then, on the game's clock
 };
 
-// Slack for the process being descheduled and for the tick boundary.
+// Nodes searched in a millisecond of the game's clock.
+constexpr int64_t kNodesPerMs = 1000;
+// Beyond the longest root move, what a move may overrun its limit by: the
+// tick boundary, and the drawing after the search.
 constexpr int64_t kSlackMs = 250;
 
 struct Figures {
@@ -107,9 +114,9 @@ int64_t tickms(int32_t t) { return (static_cast<int64_t>(t) * 10000 + 181) / 182
 
 class Referee final : public pc::Backend {
 public:
-    Referee(const Play& s, Figures& f) : set(s), fig(f), rng(s.seed) {
+    Referee(const Play& s, Figures& f) : set(s), fig(f), rng(s.seed), counted(kx::nodecount) {
         pc::setbackend(this);
-        deadline = nowms() + s.wallms;
+        deadline = nowms() + s.runms;
         nextkey = s.keyevery > 0 ? nowms() + draw() : -1;
     }
     ~Referee() override {
@@ -118,10 +125,11 @@ public:
 
     void present() override {}
     int64_t nowms() override {
-        // One clock for every game of the process: the platform's never
-        // goes backwards.
-        static const auto epoch = std::chrono::steady_clock::now();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch).count();
+        if (kx::nodecount < counted) counted = kx::nodecount;
+        const int64_t searched = (kx::nodecount - counted) / kNodesPerMs;
+        counted += searched * kNodesPerMs;
+        gameclock += searched;
+        return gameclock;
     }
     void tone(int) override {}
     void mousestate(int& b, int& x, int& y) override { b = x = y = 0; }
@@ -132,13 +140,14 @@ public:
     void pump(int timeoutms) override {
         int64_t t = nowms();
         if (timeoutms > 0) {
+            // The wait lasts its time, or until the next key is due.
             int64_t until = t + timeoutms;
             if (nextkey >= 0 && nextkey < until) until = std::max(t, nextkey);
-            if (until > t) std::this_thread::sleep_for(std::chrono::milliseconds(until - t));
+            gameclock += until - t;
             t = nowms();
         }
         if (t > deadline) {
-            fault("the run took longer than " + std::to_string(set.wallms / 1000) + " s");
+            fault("the run took longer than " + std::to_string(set.runms / 1000) + " s of the game's clock");
             throw Finished{};
         }
         if (kx::timermoves != seentimer) endofmove(t);
@@ -330,6 +339,9 @@ private:
     Play set;
     Figures& fig;
     std::mt19937 rng;
+    // The game's clock: on from game to game, as the platform's never goes back.
+    static inline int64_t gameclock = 0;
+    int64_t counted;   // nodecount the clock has taken in
     int64_t nextkey, deadline;
     int16_t seentimer = 0, looptimer = 0, loopngame = 0, loopcolour = 2;
     int64_t question = -1, answered = -1;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The package in a fresh minimal Debian 12: apt-get installs it with its
-# dependencies, the program, its manual page, menu entries and icons work
-# there, and a purge leaves none of its files behind.
+# The package in a fresh minimal Debian of this machine's release: apt-get
+# installs it with its dependencies, the program, its manual page (whatis
+# too), menu entries and icons work there, the terminal entry's command
+# starts the game, and a purge leaves none of its files behind.
 #   debian_test.sh PROGRAM BUILD_DIR
+# The package is the one package.deb.build made from this tree.
 # Needs root and debootstrap. The minimal system is downloaded once and kept
 # in BUILD_DIR/debian/ (the debootstrap tarball and the unpacked system as a
 # tar); every run starts from a fresh copy of it.
@@ -10,7 +12,6 @@
 
 [ "$(id -u)" = 0 ] || skip "a chroot needs root"
 need debootstrap
-need cpack
 need chroot
 CACHE="$OUT/debian"
 mkdir -p "$CACHE" || fail "cannot make $CACHE"
@@ -54,10 +55,8 @@ mirror() {
 MIRROR=$(mirror | head -n1)
 note "Debian $SUITE from $MIRROR"
 
-# The package, built from this tree into a folder of the test's own.
-(cd "$OUT" && cpack -G DEB -B "$WORK/pkg") >"$WORK/cpack.log" 2>&1 || fail "cpack: $(tail -5 "$WORK/cpack.log")"
-DEB=$(ls "$WORK"/pkg/kestrix_*.deb 2>/dev/null | head -n1)
-[ -n "$DEB" ] || fail "cpack made no package"
+DEB=$(ls "$OUT"/debtest/one/kestrix_*.deb 2>/dev/null | head -n1)
+[ -n "$DEB" ] || skip "no package: package.deb.build made none"
 
 t0=$SECONDS
 if [ ! -s "$CACHE/$SUITE-root.tar" ]; then
@@ -105,15 +104,25 @@ done
 for s in 16 32 48 64 128 256; do
     [ -s "$ROOT/usr/share/icons/hicolor/${s}x${s}/apps/kestrix.png" ] || fail "the ${s}x${s} icon is missing"
 done
+[ -s "$ROOT/usr/share/icons/hicolor/scalable/apps/kestrix.svg" ] || fail "the scalable icon is missing"
+# whatis reads the NAME line from mandb's index.
+inroot mandb -q >/dev/null 2>&1
+inroot whatis -l kestrix >"$WORK/whatis" 2>&1
+grep -qx 'kestrix (6) *- Reversi on boards from 4 x 4 to 19 x 19 against a serious opponent' "$WORK/whatis" ||
+    fail "whatis kestrix: $(cat "$WORK/whatis")"
 inroot kestrix --bench >"$WORK/bench" 2>&1 || fail "kestrix --bench: $(tail -3 "$WORK/bench")"
 grep -q '^bench total nodes [0-9]' "$WORK/bench" || fail "kestrix --bench printed no total: $(tail -3 "$WORK/bench")"
 
-# The terminal game on a pseudo-terminal: text mode, the title screen, ESC.
+# The terminal menu entry's command on a pseudo-terminal, as the menu runs
+# it: text mode, the title screen, ESC; it plays in its own folder.
+EXEC=$(sed -n 's/^Exec=//p' "$ROOT/usr/share/applications/kestrix-terminal.desktop")
+[ "${EXEC%% *}" = kestrix ] || fail "the terminal entry's Exec does not start kestrix: $EXEC"
 if [ ${#MOUNTS[@]} -gt 0 ] && [ "${MOUNTS[0]}" = "$ROOT/dev/pts" ]; then
     { sleep 1.5; printf t; sleep 1; printf '\033'; sleep 1.5; } |
-        inroot script -qec 'stty rows 25 cols 80; kestrix --terminal; echo "STATUS=$?"' /dev/null >"$WORK/term" 2>&1
-    grep -aq 'Hit SPACE to play, ESC to Exit.' "$WORK/term" || fail "kestrix --terminal showed no title screen"
-    grep -aq 'STATUS=0' "$WORK/term" || fail "kestrix --terminal did not end well: $(tail -c 300 "$WORK/term" | cat -v)"
+        inroot script -qec "stty rows 25 cols 80; $EXEC; echo \"STATUS=\$?\"" /dev/null >"$WORK/term" 2>&1
+    grep -aq 'Hit SPACE to play, ESC to Exit.' "$WORK/term" || fail "$EXEC showed no title screen"
+    grep -aq 'STATUS=0' "$WORK/term" || fail "$EXEC did not end well: $(tail -c 300 "$WORK/term" | cat -v)"
+    [ -d "$ROOT/root/.local/share/kestrix" ] || fail "$EXEC did not make its folder ~/.local/share/kestrix"
 else
     note "no pseudo-terminals in the chroot: kestrix --terminal not tried"
 fi

@@ -2,16 +2,12 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include "platform/headless.h"
 #include "platform/pc.h"
 
 namespace {
-
-double cpuseconds() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 double realseconds() {
     timespec ts;
@@ -83,34 +79,61 @@ TEST(Clock, PollingForAKeyWakesAboutOncePerFrame) {
 }
 
 // On the real clock the stand-in backend sleeps in its pump: polling for a
-// key or for the retrace uses almost no processor time.
-TEST(Clock, WaitingOnTheRealClockUsesLittleProcessor) {
+// key or for the retrace sleeps at least a millisecond at each wake-up, so
+// there are never more wake-ups than milliseconds gone by (a busy machine
+// only makes them fewer).
+TEST(Clock, WaitingOnTheRealClockSleepsAtEachWakeUp) {
     pc::setbackend(nullptr);
-    double cpu = cpuseconds(), wall = realseconds();
+    const int64_t pumps = pc::pumpcount();
+    const double wall = realseconds();
     while (realseconds() - wall < 0.3) {
         EXPECT_EQ(pc::getkey(), 0);
         while (!(pc::inp(0x3DA) & 8)) {
         }
     }
-    double used = (cpuseconds() - cpu) / (realseconds() - wall);
-    EXPECT_LT(used, 0.05);
+    const int64_t wakeups = pc::pumpcount() - pumps;
+    EXPECT_GT(wakeups, 0);
+    EXPECT_LE(wakeups, static_cast<int64_t>((realseconds() - wall) * 1000) + 1);
 }
 
+// A backend that notes the longest wait it was asked for; its clock moves a
+// millisecond a reading, so the reads that never sleep still pump now and then.
+class WaitLog final : public pc::Backend {
+public:
+    WaitLog() { pc::setbackend(this); }
+    ~WaitLog() override { pc::setbackend(nullptr); }
+    void present() override {}
+    void pump(int timeoutms) override {
+        ++pumps;
+        longest = std::max(longest, timeoutms);
+    }
+    int64_t nowms() override { return ++clock; }
+    void tone(int) override {}
+    void mousestate(int& b, int& x, int& y) override { b = x = y = 0; }
+    bool haspointer() override { return false; }
+    bool hasgraphics() override { return true; }
+    void shutdown() override {}
+    int pumps = 0, longest = 0;
+
+private:
+    int64_t clock = 0;
+};
+
 TEST(Clock, GetkeynowNeverSleeps) {
-    pc::setbackend(nullptr);
+    WaitLog log;
     pc::pushkey('x');
     EXPECT_EQ(pc::getkeynow(), 'x');
-    double wall = realseconds();
     for (int i = 0; i < 2000; ++i) EXPECT_EQ(pc::getkeynow(), 0);
-    EXPECT_LT(realseconds() - wall, 0.2);
+    EXPECT_GT(log.pumps, 0) << "the backend was never pumped";
+    EXPECT_EQ(log.longest, 0) << "a read without a key asked the backend to wait";
 }
 
 TEST(Clock, FastWaitsMakeGetkeyReturnAtOnce) {
-    pc::setbackend(nullptr);
+    WaitLog log;
     pc::fastwaits = true;
-    double wall = realseconds();
     for (int i = 0; i < 200; ++i) EXPECT_EQ(pc::getkey(), 0);
-    EXPECT_LT(realseconds() - wall, 0.2);
+    EXPECT_GT(log.pumps, 0) << "the backend was never pumped";
+    EXPECT_EQ(log.longest, 0) << "a read without a key asked the backend to wait";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,8 +27,10 @@ protected:
     }
     void TearDown() override {
         ASSERT_EQ(chdir("/"), 0);
-        std::string cmd = "rm -rf " + dir;
-        (void)std::system(cmd.c_str());
+        // Not rm: a test may have left PATH pointing nowhere.
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        EXPECT_FALSE(ec) << dir << ": " << ec.message();
     }
     static std::string slurp(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 // placed piece and the pieces turning as they are flipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,6 +245,46 @@ TEST(FlipDrawing, PlacedPieceFlashesAndEndsInItsColour) {
     EXPECT_EQ(screenboard(), boardpicture());
     // Five flashes of two one-tick waits each: nine ticks at the least.
     EXPECT_GE(h.now() - start, 9 * 10000 / 182);
+}
+
+// The rules stand without the floors above them: with their hooks unset a
+// move played for the screen, a shown replay and an undo leave the board and
+// the record as they would, and draw, sound and wait for nothing.
+TEST(RulesAlone, WithoutHooksNothingIsShownAndTheReplayDoesNotWait) {
+    struct Unhooked {
+        const kx::RulesHooks kept = kx::ruleshooks;
+        Unhooked() { kx::ruleshooks = {}; }
+        ~Unhooked() { kx::ruleshooks = kept; }
+    };
+    pc::Headless h;
+    build(8, 0);
+    textscreen();
+    kx::drawboard();
+    const std::vector<uint8_t> screen(pc::b800, pc::b800 + sizeof pc::b800);
+    const size_t tones = h.tones().size();
+    const int64_t start = h.now();
+    {
+        const Unhooked quiet;
+        kx::cxpos = 4;
+        kx::cypos = 3;
+        kx::putpiece(4, 3, 2, 1);   // drawn flips, then the flash
+        ASSERT_EQ(kx::islegal, 1);
+        kx::ccolor = 1;
+        EXPECT_EQ(kx::board[index(4, 4)], 2);
+        ASSERT_TRUE(playfirst());
+        ASSERT_TRUE(playfirst());
+        const std::string position = boardpicture();
+        kx::mgame[4] = static_cast<int16_t>(4 + 32 * 4 + 1024);   // white on an occupied square
+        kx::ngame = 4;
+        ASSERT_TRUE(showreplay()) << "the replay waited for a key";
+        EXPECT_EQ(kx::ngame, 3);
+        EXPECT_EQ(boardpicture(), position);
+        kx::undomove();
+        EXPECT_EQ(kx::ngame, 2);
+    }
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), pc::b800)) << "something was drawn";
+    EXPECT_EQ(h.tones().size(), tones) << "something was heard";
+    EXPECT_EQ(h.now(), start) << "something waited";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <string>
 #include <vector>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "engine/movelist.h"
@@ -183,10 +184,18 @@ Game longgame(long i) {
 
 char watchline[200];
 bool trace = false;
-void onalarm(int) {
+void onwatchdog(int) {
     ssize_t r = write(2, watchline, std::strlen(watchline));
     (void)r;
     _exit(3);
+}
+
+// SIGPROF once the process has used that many seconds of processor time
+// from now (0: never).
+void watch(int seconds) {
+    itimerval t{};
+    t.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &t, nullptr);
 }
 
 QuietBackend quiet;
@@ -409,7 +418,10 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     pc::setbackend(&quiet);
     pc::fastwaits = true;
-    std::signal(SIGALRM, onalarm);
+    kx::hookfloors();   // as the game at start
+    // The watchdog counts the processor time the game takes, not the time
+    // on the wall: a game never seems to hang because the machine is busy.
+    std::signal(SIGPROF, onwatchdog);
 
     Totals t;
     const auto t0 = std::chrono::steady_clock::now();
@@ -419,13 +431,13 @@ int main(int argc, char** argv) {
         if (i % shards != shard) continue;
         Game g = longrun ? longgame(i) : list[static_cast<size_t>(i)];
         if (verbose) std::printf("game %s ...\n", g.label().c_str());
-        std::snprintf(watchline, sizeof watchline, "HANG game %s: still running after %d s\n", g.label().c_str(),
-                      watchdog);
-        alarm(static_cast<unsigned>(watchdog));
+        std::snprintf(watchline, sizeof watchline, "HANG game %s: still running after %d s of processor time\n",
+                      g.label().c_str(), watchdog);
+        watch(watchdog);
         const long moves0 = t.moves;
         const auto g0 = std::chrono::steady_clock::now();
         t.faults += ui ? Checker(g, t).runui() : Checker(g, t).run();
-        alarm(0);
+        watch(0);
         ++t.games;
         if (verbose)
             std::printf("game %s: %ld moves, %.2f s\n", g.label().c_str(), t.moves - moves0,

@@ -1,9 +1,8 @@
-// A backend on the real clock for measuring how much processor a waiting
-// loop takes: no picture, no sound; the right mouse button is held until a
-// given time, and ESC arrives then.
+// A backend on the real clock for the loops that wait: no picture, no
+// sound; the right mouse button is held until a given time, and ESC arrives
+// then. It counts the pumps before that time and those that asked for no
+// wait: a loop that waits as it should makes none of those.
 #pragma once
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +20,10 @@ public:
     }
     void present() override {}
     void pump(int timeoutms) override {
+        if (!sent) {
+            ++waits;
+            if (timeoutms <= 0) ++busy;
+        }
         const int64_t left = release - nowms();
         if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(timeoutms, left)));
         if (!sent && nowms() >= release) {
@@ -41,20 +44,13 @@ public:
     bool hasgraphics() override { return true; }
     void shutdown() override {}
 
+    // Pumps before the release, and those of them that asked for no wait.
+    int waits = 0, busy = 0;
+
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     int64_t release;
     bool sent = false;
 };
-
-inline double cpuseconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-inline double wallseconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace kxtest

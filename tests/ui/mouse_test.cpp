@@ -219,13 +219,14 @@ TEST(Mouse, BothButtonsDoNotOpenTheMenuChoice) {
     EXPECT_EQ(kx::inkey, 0);
 }
 
+// While the button is held the menu sleeps: every pump it makes asks the
+// backend to wait.
 TEST(Mouse, HeldMenuWaitsWithoutBurningTheProcessor) {
     kxtest::RealClock clock(800);  // the right button is let go after 0.8 s
     kx::xgamode = 1;
     kx::clrvdu();
     kx::mouseflag = 1;
-    const double cpu = kxtest::cpuseconds(), wall = kxtest::wallseconds();
     EXPECT_EQ(kx::mousemenu(20, 10, kx::gamemenu), 3);
-    const double used = (kxtest::cpuseconds() - cpu) / (kxtest::wallseconds() - wall);
-    EXPECT_LT(used, 0.05);
+    EXPECT_GT(clock.waits, 0);
+    EXPECT_EQ(clock.busy, 0) << "of " << clock.waits << " pumps";
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -91,8 +92,10 @@ TEST_F(Screen, PrinterOutputIsCountedButNotShown) {
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), "A1\n\r-42");
     ASSERT_EQ(chdir("/"), 0);
-    std::string cmd = std::string("rm -rf ") + tmpl;
-    (void)std::system(cmd.c_str());
+    // Not rm: PATH points nowhere here.
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    EXPECT_FALSE(ec) << tmpl << ": " << ec.message();
 }
 
 TEST_F(Screen, GraphicsTextIsDrawnInTheSelectedColour) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web bench beside the native one: the same lines (move, value, maxply,
-# nodes, refusals) on the built-in suite and on files, and both node rates
-# measured side by side.
+# nodes, refusals) on the built-in suite and on files. The node rates side
+# by side are a measurement (./kestrix.sh measure), not a test: a busy
+# machine slows either.
 #
 #   bench_test.sh BUILD-WEB NATIVE-KESTRIX SOURCE-DIR
 set -u
@@ -15,8 +16,10 @@ same() {
     local what=$1
     shift
     local a b
-    a=$(node "$web/kestrix-bench.js" "$@" 2>&1 | strip)
-    b=$("$native" --bench "$@" 2>&1 | strip)
+    weblines=$(node "$web/kestrix-bench.js" "$@" 2>&1)
+    nativelines=$("$native" --bench "$@" 2>&1)
+    a=$(printf '%s\n' "$weblines" | strip)
+    b=$(printf '%s\n' "$nativelines" | strip)
     if [ "$a" = "$b" ] && [ -n "$a" ]; then
         echo "ok   the same lines: $what ($(printf '%s\n' "$a" | wc -l) lines)"
     else
@@ -26,23 +29,15 @@ same() {
     fi
 }
 same "the built-in suite"
+# Both end with their totals and a rate, the line the measurement reads.
+total='^bench total nodes [0-9]+ ms [0-9.]+ nps [0-9]+$'
+if printf '%s\n' "$weblines" | grep -Eq "$total" && printf '%s\n' "$nativelines" | grep -Eq "$total"; then
+    echo "ok   both end with a total and a node rate"
+else
+    echo "FAIL no 'bench total ... nps N' line from the web or the native bench"
+    status=1
+fi
 same "the built-in suite at --iq 70" --iq 70
 same "game files, good and bad" "$src"/tests/fixtures/*.kxg "$web/no-such-file.kxg"
 
-# Rates on a run long enough to measure (a few seconds each).
-rate() { "$@" | sed -n 's/^bench total .* nps \([0-9]*\)$/\1/p'; }
-n=$(rate "$native" --bench --iq 100)
-w=$(rate node "$web/kestrix-bench.js" --iq 100)
-if [ -n "$n" ] && [ -n "$w" ] && [ "$n" -gt 0 ]; then
-    pct=$((w * 100 / n))
-    echo "node rate at --iq 100: native $n, web $w nodes/s ($pct %)"
-    # Below half is no noise of a busy machine but a slower build.
-    if [ "$pct" -lt 50 ]; then
-        echo "FAIL the web bench is below half the native rate"
-        status=1
-    fi
-else
-    echo "FAIL no rate from the bench (native '$n', web '$w')"
-    status=1
-fi
 exit $status

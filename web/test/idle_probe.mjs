@@ -12,11 +12,10 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {launch, puppeteer, serve, sleep} from './pagekit.mjs';
+import {launch, player, serve, sleep} from './pagelib.mjs';
 
 const webdir = path.resolve(process.argv[2] || 'build-web');
 const seconds = +(process.argv[3] || 10);
-const pptr = puppeteer(webdir);
 const {url, server} = await serve(webdir, {cache: 'max-age=3600'});
 
 // ---------------------------------------------------------------- processes
@@ -78,15 +77,15 @@ const profiles = [
 const rows = [];
 let gapline = '';
 for (const prof of profiles) {
-  const browser = await launch(pptr, {width: prof.view.width, height: prof.view.height,
+  const browser = await launch(webdir, {width: prof.view.width, height: prof.view.height,
                                       args: ['--autoplay-policy=no-user-gesture-required']});
   try {
     const page = await browser.newPage();
     await page.setViewport(prof.view);
     await sleep(3000);
     const blank = await cpu(browser, null);
-    const until = fn => page.waitForFunction(fn, {timeout: 30000, polling: 100});
-    const press = async k => { await page.keyboard.press(k); await sleep(150); };
+    const k = player(page, url), press = k.press;
+    const until = fn => k.until(fn, null, 30000);
     const row = async (what, m) => rows.push({profile: prof.name, what, ...m,
                                                net: m.all - blank.all, blank: blank.all});
 
@@ -105,12 +104,8 @@ for (const prof of profiles) {
     await press(' ');
     await until(() => /# Black:\s*2/.test(kestrix.text()));
     // A move by a click: the speaker sounds, the computer answers.
-    const pieces = () => page.evaluate(() => {
-      const t = kestrix.text(), w = t.match(/# White:(\d+)/), b = t.match(/# Black:(\d+)/);
-      return w && b ? +w[1] + +b[1] : -1;
-    });
-    const box = await (await page.$('#screen')).boundingBox();
-    await page.mouse.click(box.x + (8 + 3 * 48 + 24) / 640 * box.width, box.y + (2 + 2 * 38 + 19) / 350 * box.height);
+    const pieces = () => k.pieces();
+    await k.click(4, 3);
     for (const t0 = Date.now(); Date.now() - t0 < 60000 && (await pieces()) < 6;) await sleep(250);
     await sleep(3000);
     await row('waiting game', await cpu(browser, page));

@@ -10,14 +10,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
-import {check, failed, screens, serve, sleep} from './pagekit.mjs';
+import {player, runtest, samepos, shots as shotdir, sleep} from './pagelib.mjs';
 
 const [webdir, nativedir, srcdir] = process.argv.slice(2).map(p => path.resolve(p));
-const require = createRequire(path.join(webdir, 'npm', 'package.json'));
-const puppeteer = require('puppeteer-core');
-const shots = screens(webdir);
+const shots = shotdir(webdir);
 
 // ---------------------------------------------------------------- PNG
 // The native screenshots: 8-bit RGB, not interlaced (as libpng writes them).
@@ -56,35 +53,14 @@ function readpng(file) {
   return {w, h, rgb: out};
 }
 
-// ---------------------------------------------------------------- server
-const {url, server} = await serve(webdir);
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.KESTRIX_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-dev-shm-usage', '--mute-audio', '--disable-gpu', '--window-size=1024,800'],
-});
-let status = 0;
-try {
+// ---------------------------------------------------------------- the page
+await runtest(webdir, async ({browser, url, check}) => {
   const page = await browser.newPage();
   page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.setViewport({width: 1024, height: 800});
+  const k = player(page, url);
+  const {text, until, settle, press, type} = k;
 
-  const frames = () => page.evaluate(() => kestrix.frames());
-  const mode = () => page.evaluate(() => kestrix.mode());
-  const text = () => page.evaluate(() => kestrix.text());
-  // Waits until fn (run in the page) holds.
-  const until = (fn, arg, ms = 15000) => page.waitForFunction(fn, {timeout: ms, polling: 50}, arg);
-  // Waits for the picture to stay unchanged for quiet ms (at most 1.5 s:
-  // the title screen's border never stops).
-  async function settle(quiet = 400) {
-    let n = await frames(), since = Date.now();
-    for (const t0 = Date.now(); Date.now() - t0 < 1500;) {
-      await sleep(50);
-      const m = await frames();
-      if (m !== n) { n = m; since = Date.now(); } else if (Date.now() - since >= quiet) return;
-    }
-  }
   async function framergb() {
     const f = await page.evaluate(() => {
       const f = kestrix.frame(), n = f.width * f.height, rgb = new Uint8Array(n * 3);
@@ -120,44 +96,11 @@ try {
           `canvas equals the native screenshot ${name} (${got.w}x${got.h}, ${diff} of ${compared} pixels differ)`);
   }
   const shot = name => page.screenshot({path: path.join(shots, name + '.png')});
-  async function press(key) { await page.keyboard.press(key); await sleep(120); }
-  async function type(s) { for (const c of s) await press(c); }
-  async function fresh() {
-    await page.goto(url, {waitUntil: 'load'});
-    await until(() => window.kestrix && kestrix.frames() > 0 && kestrix.mode() === 3);
-    await settle();
-  }
+  const fresh = () => k.fresh();
 
-  // VGA board squares: 48 x 38 pixels from (8, 2) on 8 x 8. The side panel
-  // tells the counts and where the cursor is (its square looks different).
-  const square = (col, row) => ({x: 8 + (col - 1) * 48 + 24, y: 2 + (row - 1) * 38 + 19});
-  async function board() {
-    const f = await framergb(), t = await text();
-    const sig = [];
-    for (let r = 1; r <= 8; r++)
-      for (let c = 1; c <= 8; c++) {
-        const p = square(c, r), i = (p.y * f.w + p.x) * 3;
-        sig.push(f.rgb.readUIntBE(i, 3));
-      }
-    const num = re => { const m = t.match(re); return m ? +m[1] : -1; };
-    const cur = t.match(/Cursor:([A-H])([1-8])/);
-    return {sig, white: num(/# White:(\d+)/), black: num(/# Black:(\d+)/),
-            cursor: cur ? (cur[2] - 1) * 8 + cur[1].charCodeAt(0) - 65 : -1};
-  }
+  const board = () => k.position();
   const pieces = b => b.white + b.black;
-  function sameboard(a, b) {
-    if (a.white !== b.white || a.black !== b.black) return false;
-    return a.sig.every((v, i) => v === b.sig[i] || i === a.cursor || i === b.cursor);
-  }
-  const counts = () => page.evaluate(() => {
-    const t = kestrix.text(), w = t.match(/# White:(\d+)/), b = t.match(/# Black:(\d+)/);
-    return w && b ? +w[1] + +b[1] : -1;
-  });
-  async function click(col, row, button = 'left') {
-    const box = await (await page.$('#screen')).boundingBox();
-    const p = square(col, row);
-    await page.mouse.click(box.x + (p.x + 0.5) / 640 * box.width, box.y + (p.y + 0.5) / 350 * box.height, {button});
-  }
+  const counts = () => k.pieces();
 
   // ------------------------------------------------------------ the start screen, CGA
   await fresh();
@@ -204,7 +147,7 @@ try {
   const timeis = async () => +((await text()).match(/Time:\s*(\d+)/) || [0, -1])[1];
   for (let i = 0; i < 40 && (await timeis()) < 30; i++) await press('+');
   check((await timeis()) === 30, `the time per move set to ${await timeis()} s`);
-  await click(4, 3);
+  await k.click(4, 3);
   for (const t1 = Date.now(); Date.now() - t1 < 30000 && (await counts()) < 5;) await sleep(50);
   // Meanwhile a player resizes the tab, clicks in bursts and looks at
   // another tab for a while.
@@ -328,7 +271,7 @@ try {
   await press('Enter');
   await settle(800);
   const loaded = await board();
-  check(sameboard(loaded, saved), 'after a reload the game loads back with the same board');
+  check(samepos(loaded, saved), 'after a reload the game loads back with the same board');
 
   // ------------------------------------------------------------ a file that is no game
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#b-load')]);
@@ -338,7 +281,7 @@ try {
   await type('not-square.kxg');
   await press('Enter');
   await settle(800);
-  check(sameboard(await board(), saved), 'a bad uploaded file leaves the game as it was');
+  check(samepos(await board(), saved), 'a bad uploaded file leaves the game as it was');
   await press('ArrowRight');
   await settle();
   check(!(await page.evaluate(() => kestrix.ended())), 'the game goes on after the bad file');
@@ -360,11 +303,4 @@ try {
   });
   check(kept.length === 0, 'the browser keeps none of the game\'s keys nor its context menu' +
         (kept.length ? ` (kept: ${kept.join(', ')})` : ''));
-} catch (e) {
-  check(false, 'the script ran to its end: ' + (e && e.stack || e));
-} finally {
-  await browser.close();
-  server.close();
-}
-console.log(failed() ? `${failed()} check(s) failed` : 'all checks passed');
-process.exit(failed() ? 1 : status);
+});

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# The page in a real headless Chromium (page_test.mjs), with what it needs:
-# Debian's chromium, puppeteer-core from npm into the build tree, and the
-# native headless screenshots to compare with.
+# The page in a real headless Chromium (page_test.mjs), against the native
+# headless screenshots.
 #
 #   page_test.sh BUILD-WEB NATIVE-BUILD SOURCE-DIR
 set -u
 web=$1 native=$2 src=$3
-. "$(dirname "$0")/browser.sh"
+here=$(dirname "$0")
 [ -x "$native/kestrix_tests" ] || { echo "FAIL: no native build at $native (./kestrix.sh build)"; exit 1; }
 "$native/kestrix_tests" --gtest_filter=Start.ScreenshotsForReview >/dev/null ||
     { echo "FAIL: the native screenshots could not be made"; exit 1; }
-exec node "$src/web/test/page_test.mjs" "$web" "$native" "$src"
+exec bash "$here/chromium.sh" "$web" "$src/web/test/page_test.mjs" "$native" "$src"

@@ -7,13 +7,11 @@
 // save a game and both stay; a share link carries a game to a new browser,
 // a damaged one stores nothing, one named like a saved game keeps both; the
 // page is installable and plays with the network gone.
-import fs from 'node:fs';
 import path from 'node:path';
-import {check, failed, hands, launch, puppeteer as load, screens, serve, sleep} from './pagekit.mjs';
+import {launch, player, runtest, samepos, shots as shotdir, sleep} from './pagelib.mjs';
 
 const webdir = path.resolve(process.argv[2]);
-const pptr = load(webdir);
-const shots = screens(webdir);
+const shots = shotdir(webdir);
 
 // A game file as the native program writes it: 8 x 8 from the standard
 // start, black D3 then white C5, the comment "abc".
@@ -22,7 +20,7 @@ const native = Uint8Array.from([0x8a, 0x13, 0x64, 0x08, 0xa3, 0x04, 0x08, 0x00, 
 
 const prefix = '/games/kestrix/';
 let live = true;
-const {url, server} = await serve(webdir, {
+const served = {
   prefix,
   // A page of the same site that is no game: where the old folder is planted.
   extra(name, res) {
@@ -35,61 +33,8 @@ const {url, server} = await serve(webdir, {
     res.end('<!doctype html><title>other</title>');
     return true;
   },
-});
-const origin = url.slice(0, url.length - prefix.length);
+};
 
-// ---------------------------------------------------------------- the page
-function player(page) {
-  const h = hands(page);
-  page.on('pageerror', e => check(false, 'page error: ' + e.message));
-  h.files = () => page.$$eval('#s-files option', os => os.map(o => o.value).sort());
-  h.start = async (to = url) => {
-    if (to !== null) await page.goto(to, {waitUntil: 'load'});
-    await h.until(() => window.kestrix && kestrix.frames() > 0 && kestrix.mode() === 3);
-    await h.settle();
-  };
-  // A VGA game on the 8 x 8 board.
-  h.game = async () => {
-    await h.press('v');
-    await h.until(() => kestrix.mode() === 16);
-    await h.settle();
-    await h.press(' ');
-    await h.until(() => /# Black:\s*2/.test(kestrix.text()));
-    await h.settle(600);
-  };
-  h.save = async name => {
-    await h.press('s');
-    await h.type(name);
-    await h.press('Enter');
-    await h.until(n => document.getElementById('status').textContent === 'Saved ' + n + ' in this browser.', name);
-  };
-  h.load = async name => {
-    await h.press('l');
-    await h.type(name);
-    await h.press('Enter');
-    await h.settle(800);
-  };
-  // The colour at the centre of each square, A1 to H8: the position.
-  h.board = () => page.evaluate(() => {
-    const f = kestrix.frame(), out = [];
-    for (let r = 0; r < 8; r++)
-      for (let c = 0; c < 8; c++) {
-        const i = ((2 + r * 38 + 19) * f.width + 8 + c * 48 + 24) * 4;
-        out.push((f.data[i] << 16) | (f.data[i + 1] << 8) | f.data[i + 2]);
-      }
-    return out;
-  });
-  // Opens a link in this tab as a player would follow it.
-  h.follow = async link => {
-    await page.evaluate(l => {
-      document.getElementById('status').textContent = '';
-      location.href = l;
-    }, link);
-    await h.until(() => document.getElementById('status').textContent !== '');
-    return h.status();
-  };
-  return h;
-}
 const at = (col, row) => (row - 1) * 8 + col.charCodeAt(0) - 65;
 // The position after D3 and C5, the cursor on A1 (as a load leaves it).
 function afterd3c5(b) {
@@ -99,11 +44,50 @@ function afterd3c5(b) {
          b.filter((v, i) => i !== 0 && v === empty).length === 64 - 7;
 }
 
-let tabBboard = null, link = '';
-try {
+await runtest(webdir, async ({browser, url, server, check}) => {
+  const origin = url.slice(0, url.length - prefix.length);
+  // A tab of the page: a player's hands, and the saved games.
+  function tab(page) {
+    const h = player(page, url);
+    page.on('pageerror', e => check(false, 'page error: ' + e.message));
+    h.files = () => page.$$eval('#s-files option', os => os.map(o => o.value).sort());
+    // A VGA game on the 8 x 8 board.
+    h.game = async () => {
+      await h.press('v');
+      await h.at('title');
+      await h.settle();
+      await h.press(' ');
+      await h.at('game', '# Black:2');
+      await h.settle(600);
+    };
+    h.save = async name => {
+      await h.press('s');
+      await h.type(name);
+      await h.press('Enter');
+      await h.until(n => document.getElementById('status').textContent === 'Saved ' + n + ' in this browser.', name);
+    };
+    h.load = async name => {
+      await h.press('l');
+      await h.type(name);
+      await h.press('Enter');
+      await h.at('game');
+      await h.settle(800);
+    };
+    // Opens a link in this tab as a player would follow it.
+    h.follow = async link => {
+      await page.evaluate(l => {
+        document.getElementById('status').textContent = '';
+        location.href = l;
+      }, link);
+      await h.until(() => document.getElementById('status').textContent !== '');
+      return h.status();
+    };
+    return h;
+  }
+
+  let tabBboard = null, link = '';
   // -------------------------------------------------------------- one browser, two tabs
-  const browser = await launch(pptr);
-  try {
+  {
     // The folder of the page's first versions, with a game in it.
     const plant = await browser.newPage();
     await plant.goto(origin + '/other.html');
@@ -121,20 +105,20 @@ try {
     }), Array.from(native));
     await plant.close();
 
-    const pa = await browser.newPage(), a = player(pa);
-    await a.start();
+    const pa = await browser.newPage(), a = tab(pa);
+    await a.fresh();
     check((await a.files()).includes('old.kxg'), `a game saved by the page's first version is listed (${await a.files()})`);
     await a.game();
     await a.load('old.kxg');
     check(afterd3c5(await a.board()), 'it loads: D3 and C5 played');
 
-    const pb = await browser.newPage(), b = player(pb);
-    await b.start();
+    const pb = await browser.newPage(), b = tab(pb);
+    await b.fresh();
     await b.game();
     await b.press('F2');   // the book's move for black: this board differs from A's
     for (const t0 = Date.now(); Date.now() - t0 < 30000 && (await b.pieces()) !== 5;) await sleep(200);
     await b.settle(600);
-    tabBboard = await b.board();
+    tabBboard = await b.position();
 
     await pa.bringToFront();
     await a.save('tabA.kxg');
@@ -146,7 +130,7 @@ try {
     for (const [h, p, name] of [[a, pa, 'A'], [b, pb, 'B']]) {
       await p.bringToFront();
       await p.reload({waitUntil: 'load'});
-      await h.start(null);
+      await h.fresh(null);
       const files = await h.files();
       check(['old.kxg', 'tabA.kxg', 'tabB.kxg'].every(f => files.includes(f)),
             `after a reload tab ${name} has both tabs' games (${files.join(', ')})`);
@@ -154,7 +138,7 @@ try {
     await pa.bringToFront();
     await a.game();
     await a.load('tabB.kxg');
-    check(JSON.stringify(await a.board()) === JSON.stringify(tabBboard), "tab A loads tab B's game: the same board");
+    check(samepos(await a.position(), tabBboard), "tab A loads tab B's game: the same board");
     await a.load('tabA.kxg');
     check(afterd3c5(await a.board()), 'and its own');
 
@@ -165,16 +149,18 @@ try {
     link = await pa.$eval('#t-share', e => e.value);
     check(link.startsWith(url + '#name=tabB.kxg&game='), 'Share makes a link to this page: ' + link.slice(0, 70) + '...');
     await pa.screenshot({path: path.join(shots, 'web_share.png')});
-  } finally {
-    await browser.close();
+    await pa.close();
+    await pb.close();
   }
 
   // -------------------------------------------------------------- a new player's browser
-  const fresh = await launch(pptr);
+  const fresh = await launch(webdir);
   try {
-    const page = await fresh.newPage(), p = player(page);
-    await page.goto(link, {waitUntil: 'load'});
-    await p.start(null);
+    const page = await fresh.newPage(), p = tab(page);
+    // What the page loads, all of which must be kept for offline play.
+    const loaded = new Set();
+    page.on('request', r => { if (r.url().startsWith(url)) loaded.add(r.url().replace(/#.*$/, '')); });
+    await p.fresh(link);
     await p.until(() => /share link/.test(document.getElementById('status').textContent));
     check(/saved in this browser as tabB\.kxg: press l and type tabB\.kxg/.test(await p.status()),
           'the link is taken: ' + await p.status());
@@ -182,7 +168,7 @@ try {
     await page.screenshot({path: path.join(shots, 'web_link_taken.png')});
     await p.game();
     await p.load('tabB.kxg');
-    check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'the shared game loads: the board of the tab that saved it');
+    check(samepos(await p.position(), tabBboard), 'the shared game loads: the board of the tab that saved it');
 
     // The native program's file, shared: the same position, and saved back
     // by the page it is the same bytes.
@@ -243,7 +229,7 @@ try {
     await p.load('tabB-2.kxg');
     check(afterd3c5(await p.board()), 'the game kept beside loads');
     await p.load('tabB.kxg');
-    check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'and the one that was there is unchanged');
+    check(samepos(await p.position(), tabBboard), 'and the one that was there is unchanged');
 
     // ------------------------------------------------------------ installable, offline
     await p.until(() => kestrix.offline() === 'ready');
@@ -253,26 +239,32 @@ try {
           (inst.installabilityErrors.length ? ': ' + JSON.stringify(inst.installabilityErrors) : ''));
     const man = await cdp.send('Page.getAppManifest');
     check(man.errors.length === 0 && /"display": "standalone"/.test(man.data), 'its manifest reads without errors: ' + man.url);
+    // The service worker's own script aside, every file is kept from the
+    // first visit on: those the page loaded before it took over too.
+    const cached = new Set(await page.evaluate(async () => {
+      const out = [];
+      for (const name of await caches.keys())
+        for (const r of await (await caches.open(name)).keys()) out.push(r.url);
+      return out;
+    }));
+    const missing = [...loaded].filter(u => !/kestrix-sw\.js$/.test(u) && !cached.has(u));
+    check(missing.length === 0 && loaded.size > 3,
+          `the files the page loaded are kept for offline play (${[...loaded].map(u => u.slice(url.length) || './').join(' ')})` +
+          (missing.length ? `; not kept: ${missing.join(' ')}` : ''));
 
     const files = await p.files();
     live = false;   // the server answers nothing any more
     server.closeAllConnections();
     await page.setOfflineMode(true);
     await page.reload({waitUntil: 'load'});
-    await p.start(null);
+    await p.fresh(null);
     check(true, 'with the network gone, a reload starts the game');
     check(JSON.stringify(await p.files()) === JSON.stringify(files), 'the saved games are all there');
     await p.game();
     await p.load('tabB.kxg');
-    check(JSON.stringify(await p.board()) === JSON.stringify(tabBboard), 'a saved game loads with no network');
+    check(samepos(await p.position(), tabBboard), 'a saved game loads with no network');
     await page.screenshot({path: path.join(shots, 'web_offline.png')});
   } finally {
     await fresh.close();
   }
-} catch (e) {
-  check(false, 'the script ran to its end: ' + (e && e.stack || e));
-} finally {
-  server.close();
-}
-console.log(failed() ? `${failed()} check(s) failed` : 'all checks passed');
-process.exit(failed() ? 1 : 0);
+}, {served});

@@ -1,13 +1,19 @@
-# Sourced by the page's browser scripts with the build folder in $web:
-# Debian's chromium and node, and puppeteer-core from npm in $web/npm.
-# Without them the script that sourced this ends with 77 (skipped).
+#!/usr/bin/env bash
+# Runs one of the page's scripts in a real headless Chromium, with what it
+# needs: Debian's chromium, node, and puppeteer-core from npm into the build
+# tree. Exits 77 (skipped) when one of them cannot be had.
+#
+#   chromium.sh BUILD-WEB SCRIPT [ARGS ...]   (node SCRIPT BUILD-WEB ARGS ...)
+set -u
+web=$1 script=$2
+shift 2
 chromium=${KESTRIX_CHROMIUM:-$(command -v chromium || true)}
 if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
     echo "SKIP: no chromium to run the page in (Debian package chromium)"
     exit 77
 fi
 command -v node >/dev/null 2>&1 || { echo "SKIP: node is not installed"; exit 77; }
-# One install at a time: the tests using it may start together.
+# One install at a time: the scripts using it may start together.
 mkdir -p "$web/npm"
 if ! (
     flock 9
@@ -18,3 +24,4 @@ if ! (
     exit 77
 fi
 export KESTRIX_CHROMIUM=$chromium
+exec node "$script" "$web" "$@"
