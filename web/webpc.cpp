@@ -45,6 +45,12 @@ EM_JS(int, kxjs_event, (int* out), {
 EM_JS(int, kxjs_pending, (), { return kxQueue.length; });
 // The kind and button of the next event, without taking it (0 when none).
 EM_JS(int, kxjs_peek, (), { return kxQueue.length ? kxQueue[0][0] * 256 + kxQueue[0][1] : 0; });
+// 1 when a press of one of buttons b comes after the next event.
+EM_JS(int, kxjs_pressedlater, (int b), {
+    for (var i = 1; i < kxQueue.length; i++)
+        if (kxQueue[i][0] == 4 && (kxQueue[i][1] & b)) return 1;
+    return 0;
+});
 // Sleeps until a message comes or ms have passed; 0 just lets the Worker's
 // event loop run once.
 EM_ASYNC_JS(void, kxjs_wait, (int ms), { await kxWait(ms); });
@@ -263,11 +269,13 @@ void Web::pump(int timeoutms) {
     if (kxjs_pending() == 0) kxjs_wait(timeoutms);
     // A button let go where it was just moved to is let go at the next
     // pump: the game sees it held there first, as the menu needs to pick
-    // the item under a finger that was lifted at once.
+    // the item under a finger that was lifted at once. Not when it is
+    // pressed again later in the queue: clicks made while the game was busy
+    // would then come one a pump, and the keys behind them with them.
     bool moved = false;
     for (int n = 0; n < 512; ++n) {
         const int next = kxjs_peek();
-        if (next / 256 == evup && moved && (buttons_ & next % 256)) break;
+        if (next / 256 == evup && moved && (buttons_ & next % 256) && !kxjs_pressedlater(next % 256)) break;
         if (!kxjs_event(e)) break;
         if (e[0] == evmove) moved = true;
         handle(e);

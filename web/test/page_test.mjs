@@ -142,11 +142,13 @@ await runtest(webdir, async ({browser, url, check}) => {
   check(pieces(b0) === 4, `a game started with four pieces (${pieces(b0)} counted)`);
   await press('/');
   await press('b');   // no opening book: the computer searches
-  // Thirty seconds a move, so that it still thinks while the page is tried
-  // however slow the machine; Ctrl-F then has it play its best so far.
+  // The longest time a move, so that it still thinks while the page is
+  // tried however slow or fast the machine; Ctrl-F then has it play its best
+  // so far. The search reads keys between its moves at the root, which deep
+  // in a search may come many seconds apart.
   const timeis = async () => +((await text()).match(/Time:\s*(\d+)/) || [0, -1])[1];
-  for (let i = 0; i < 40 && (await timeis()) < 30; i++) await press('+');
-  check((await timeis()) === 30, `the time per move set to ${await timeis()} s`);
+  for (let i = 0; i < 40 && (await timeis()) < 200; i++) await press('+');
+  check((await timeis()) === 200, `the time per move set to ${await timeis()} s`);
   await k.click(4, 3);
   for (const t1 = Date.now(); Date.now() - t1 < 30000 && (await counts()) < 5;) await sleep(50);
   // Meanwhile a player resizes the tab, clicks in bursts and looks at
@@ -181,7 +183,7 @@ await runtest(webdir, async ({browser, url, check}) => {
   await page.keyboard.press('f');
   await page.keyboard.up('Control');
   let n = 0;
-  for (const t1 = Date.now(); Date.now() - t1 < 30000 && (n = await counts()) < 6;) await sleep(100);
+  for (const t1 = Date.now(); Date.now() - t1 < 120000 && (n = await counts()) < 6;) await sleep(100);
   const b1 = await board();
   check(b1.sig[2 * 8 + 3] !== b0.sig[2 * 8 + 3], 'D3 played by a click on its square');
   check(n === 6, `Ctrl-F: the computer played its best move so far (${n} pieces)`);
