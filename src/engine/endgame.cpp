@@ -1,10 +1,9 @@
 #include "engine/endgame.h"
 
-#include "engine/bitboard.h"
-#include "engine/linebits.h"
-#include "engine/widebits.h"
 #include "engine/movelist.h"
+#include "engine/node.h"
 #include "engine/search.h"
+#include "engine/seam.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "state/shared.h"
@@ -13,33 +12,26 @@ namespace kx {
 
 int16_t oldsqrs, csqr;
 
-void fastsearch() {
+template <class B> void fastsearch() {
     oldsqrs = nsqrs;
     // Move the squares that are no longer empty behind the list's end; the
     // new order stays for the rest of the search.
-    const uint64_t empty = bbon ? bbempty() : 0;
-    const wide wempty = wbon ? wbempty() : 0;
     for (csqr = nsqrs; csqr >= 1; --csqr) {
-        if (bbon   ? !(empty >> bbposbit[csqr] & 1)
-            : wbon ? !(wempty >> wbposbit[csqr] & 1)
-            : lbon ? !lbempty(sqrx[csqr], sqry[csqr])
-                   : board[sqrpos[csqr]] != 0) {
+        if (!B::empty(csqr)) {
             const int a = csqr, b = nsqrs;
             int16_t t;
             t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
             t = sqrx[a]; sqrx[a] = sqrx[b]; sqrx[b] = t;
             t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
-            if (bbon) bbswapped(a, b);
-            if (lbon) lbswapped(a, b);
-            if (wbon) wbswapped(a, b);
+            B::swapped(a, b);
             --nsqrs;
         }
     }
-    fcompmove();
+    fcompmove<B>();
     nsqrs = oldsqrs;
 }
 
-void fcompmove() {
+template <class B> void fcompmove() {
     ++nodecount;
     const int p = cply;
     if (p <= bestflag) bestline[p][p] = 0;
@@ -53,92 +45,30 @@ void fcompmove() {
     tispass[p] = 0;
     tcwhite[p] = cwhite;
     tcblack[p] = cblack;
-    savenode();
+    B::savenode();
     tbesteval[p] = ccolor == 1 ? -32000 : 32000;
     tbestxmove[p] = 0;
     tbestymove[p] = 0;
     nmoves = 0;
     for (cmove = 1; cmove <= nsqrs; ++cmove) {
-        if (bbon) {
-            const int s = bbposbit[cmove];
-            if (!(bbempty() >> s & 1)) continue;
-            cxpos = sqrx[cmove];
-            cypos = sqry[cmove];
-            execmove = 1;
-            const uint64_t f = bbflips(s, ccolor == 1 ? bbwhite : bbblack, ccolor == 1 ? bbblack : bbwhite);
-            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = f != 0;
-            nflip = static_cast<int16_t>(bbcount(f));
-            if (!f) continue;
-            bbplay(s, f, ccolor);
-        } else if (wbon) {
-            const int s = wbposbit[cmove];
-            if (!(wbempty() >> s & 1)) continue;
-            cxpos = sqrx[cmove];
-            cypos = sqry[cmove];
-            execmove = 1;
-            const wide f = wbflips(s, ccolor == 1 ? wbwhite : wbblack, ccolor == 1 ? wbblack : wbwhite);
-            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = f != 0;
-            nflip = static_cast<int16_t>(wbcount(f));
-            if (!f) continue;
-            wbplay(s, f, ccolor);
-        } else if (lbon) {
-            if (!lbempty(sqrx[cmove], sqry[cmove])) continue;
-            cxpos = sqrx[cmove];
-            cypos = sqry[cmove];
-            execmove = 1;
-            uint64_t dirs;
-            const int f = lbtestdirs(cxpos, cypos, ccolor, dirs);
-            tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = f != 0;
-            nflip = static_cast<int16_t>(f);
-            if (!f) continue;
-            lbplayrun(cxpos, cypos, ccolor, dirs);
-        } else {
-            if (board[sqrpos[cmove]] != 0) continue;
-            cxpos = sqrx[cmove];
-            cypos = sqry[cmove];
-            execmove = 1;
-            qevalpos();
-            if (!islegal) continue;
-            board[tpos] = ccolor;
-        }
+        if (!B::empty(cmove)) continue;
+        cxpos = sqrx[cmove];
+        cypos = sqry[cmove];
+        const int n = B::flip(cmove);
+        if (!n) continue;
+        nflip = static_cast<int16_t>(n);
         ++nmoves;
-        if (ccolor == 1) {
-            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
-            cblack = static_cast<int16_t>(cblack - nflip);
-        } else {
-            cwhite = static_cast<int16_t>(cwhite - nflip);
-            cblack = static_cast<int16_t>(cblack + nflip + 1);
-        }
+        addcounts(n);
         ccolor = static_cast<int16_t>(3 - ccolor);
         tnmoves[p] = nmoves;
         if (nempty - cwhite - cblack == 1 && oddbits2 == 0)
-            lastmove();
+            lastmove<B>();
         else
-            fuptree();
+            fuptree<B>();
         const int16_t v = xeval;
-        if (trimflag) {
-            if (ccolor == 2) {
-                if (v < windowhi) windowhi = v;
-            } else {
-                if (v > windowlo) windowlo = v;
-            }
-        }
-        if (ccolor == 1 ? v > tbesteval[p] : v < tbesteval[p]) {
-            if (zapmove == 0) {
-                tbesteval[p] = v;
-                tbestxmove[p] = cxpos;
-                tbestymove[p] = cypos;
-            }
-            if (cutsafter(p, v)) {
-                xeval = v;
-                return;
-            }
+        if (tookmove<false>(p, v)) {
+            xeval = v;
+            return;
         }
     }
     if (nmoves == 0) {
@@ -148,13 +78,13 @@ void fcompmove() {
         }
         tispass[p] = 1;
         ccolor = static_cast<int16_t>(3 - ccolor);
-        fuptree();
+        fuptree<B>();
         return;
     }
     xeval = tbesteval[p];
 }
 
-void fuptree() {
+template <class B> void fuptree() {
     const int p = cply;
     tcmove[p] = cmove;
     txmove[p] = cxpos;
@@ -163,10 +93,10 @@ void fuptree() {
     twindhi[p] = windowhi;
     ++cply;
     mvstack += endbrd;
-    fcompmove();
+    fcompmove<B>();
     --cply;
     mvstack -= endbrd;
-    restorenode();
+    B::restorenode();
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];
@@ -179,71 +109,38 @@ void fuptree() {
 }
 
 // The node has just moved and one empty square is left for the opponent.
-void lastmove() {
+template <class B> void lastmove() {
     int i = 1;
-    if (bbon) {
-        const uint64_t empty = bbempty();
-        while (i <= nsqrs && !(empty >> bbposbit[i] & 1)) ++i;
-    } else if (wbon) {
-        const wide empty = wbempty();
-        while (i <= nsqrs && !(empty >> wbposbit[i] & 1)) ++i;
-    } else if (lbon) {
-        while (i <= nsqrs && !lbempty(sqrx[i], sqry[i])) ++i;
-    } else {
-        while (i <= nsqrs && board[sqrpos[i]] != 0) ++i;
-    }
+    while (i <= nsqrs && !B::empty(i)) ++i;
     // An edited board can make the count of empty squares disagree with the
     // board; then there is no last square to take here.
     if (i > nsqrs) {
-        fuptree();
+        fuptree<B>();
         return;
     }
+    // The test works on the last square; the node's own move stays.
     const int16_t sx = cxpos, sy = cypos;
     cxpos = sqrx[i];
     cypos = sqry[i];
-    execmove = 0;
-    if (bbon) {
-        const uint64_t f =
-            bbflips(bbposbit[i], ccolor == 1 ? bbwhite : bbblack, ccolor == 1 ? bbblack : bbwhite);
-        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        opcolor = static_cast<int16_t>(3 - ccolor);
-        islegal = f != 0;
-        nflip = static_cast<int16_t>(bbcount(f));
-    } else if (wbon) {
-        const wide f =
-            wbflips(wbposbit[i], ccolor == 1 ? wbwhite : wbblack, ccolor == 1 ? wbblack : wbwhite);
-        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        opcolor = static_cast<int16_t>(3 - ccolor);
-        islegal = f != 0;
-        nflip = static_cast<int16_t>(wbcount(f));
-    } else if (lbon) {
-        int sum;
-        const int f = lbtest(cxpos, cypos, ccolor, sum);
-        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        opcolor = static_cast<int16_t>(3 - ccolor);
-        islegal = f != 0;
-        nflip = static_cast<int16_t>(f);
-    } else {
-        qevalpos();
-    }
+    const int n = B::test(i);
     cxpos = sx;
     cypos = sy;
-    if (islegal) {
-        if (ccolor == 1) {
-            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
-            cblack = static_cast<int16_t>(cblack - nflip);
-        } else {
-            cwhite = static_cast<int16_t>(cwhite - nflip);
-            cblack = static_cast<int16_t>(cblack + nflip + 1);
-        }
+    if (n) {
+        nflip = static_cast<int16_t>(n);
+        addcounts(n);
         xeval = finalvalue();
-        restorenode();
+        B::restorenode();
         ccolor = tcolor[cply];
         cwhite = tcwhite[cply];
         cblack = tcblack[cply];
         return;
     }
-    fuptree();
+    fuptree<B>();
 }
+
+template void fastsearch<PlainBoard>();
+template void fastsearch<Bits64>();
+template void fastsearch<Bits128>();
+template void fastsearch<LineBoard>();
 
 }  // namespace kx

@@ -6,9 +6,10 @@ namespace kx {
 
 extern int16_t oldsqrs, csqr;
 
-void fastsearch();   // compact the square list, fcompmove, restore nsqrs
-void fcompmove();
-void fuptree();
-void lastmove();
+// Over a board of engine/seam.h.
+template <class B> void fastsearch();   // compact the square list, fcompmove, restore nsqrs
+template <class B> void fcompmove();
+template <class B> void fuptree();
+template <class B> void lastmove();
 
 }  // namespace kx

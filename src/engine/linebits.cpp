@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/bitboard.h"
 #include "engine/movelist.h"
 #include "eval/values.h"
 #include "rules/board.h"
@@ -11,9 +10,10 @@
 
 namespace kx {
 
-bool lbon = false;
 uint32_t lbw[2][kLines];
 uint32_t lbopen[20];
+uint64_t LineBoard::dirs[kListSize];
+int16_t LineBoard::raw[kListSize];
 
 namespace {
 
@@ -216,11 +216,8 @@ bool lbenter() {
         }
     for (int l = 0; l < nlines; ++l)
         for (int m = 1; m < 22; ++m) lbpre[l][m] = static_cast<int16_t>(lbpre[l][m] + lbpre[l][m - 1]);
-    lbon = true;
     return true;
 }
-
-void lbleave() { lbon = false; }
 
 void lbswapped(int a, int b) {
     lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
@@ -356,8 +353,8 @@ void lbgenmoves() {
             mvy[k] = static_cast<int16_t>(y);
             mveval[k] = static_cast<int16_t>(ev);
             mvflip[k] = static_cast<int16_t>(counts[y][x]);
-            xmvmask[base + k] = dirs[y][x];
-            xmvraw[base + k] = static_cast<int16_t>(ev);
+            LineBoard::dirs[base + k] = dirs[y][x];
+            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
         }
     }
     nmoves = static_cast<int16_t>(k);

@@ -6,18 +6,20 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/movelist.h"
 #include "engine/search.h"
+#include "rules/moves.h"
+#include "state/board.h"
+#include "state/shared.h"
 
 namespace kx {
 
 constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the largest board
 
-extern bool lbon;                          // the search runs on the line words
 extern uint32_t lbw[2][kLines];            // [0] white (code 1), [1] black (code 2)
 extern uint32_t lbopen[20];                // per row, bit x: squares empty at the root
 
 bool lbenter();   // set up at the root; false when the position does not suit
-void lbleave();
 void lbgenmoves();
 void lbplay(int x, int y, int c);           // the move of c at (x, y), which must capture
 // The same from the counts by direction that genmoves keeps (five bits each,
@@ -34,5 +36,46 @@ void lbrestorenode(int p);
 inline bool lbempty(int x, int y) {
     return (lbopen[y] & ~(lbw[0][y - 1] | lbw[1][y - 1])) >> x & 1;
 }
+
+// The line words as a board of the search (the seam of engine/seam.h).
+struct LineBoard {
+    // The counts by direction and the score of each store entry.
+    static uint64_t dirs[kListSize];
+    static int16_t raw[kListSize];
+
+    static bool enter() { return lbenter(); }
+    static void leave() {}
+    static void genmoves() { lbgenmoves(); }
+    static void play(int k) {
+        ceval = raw[k];
+        lbplayrun(cxpos, cypos, ccolor, dirs[k]);
+    }
+    static void swapentries(int a, int b) {
+        const uint64_t d = dirs[a];
+        dirs[a] = dirs[b];
+        dirs[b] = d;
+        const int16_t r = raw[a];
+        raw[a] = raw[b];
+        raw[b] = r;
+    }
+    static bool mayhold(int, int) { return true; }
+    static void savenode() { lbsavenode(cply); }
+    static void restorenode() { lbrestorenode(cply); }
+    static bool empty(int i) { return lbempty(sqrx[i], sqry[i]); }
+    static int flip(int) {
+        uint64_t d;
+        const int n = lbtestdirs(cxpos, cypos, ccolor, d);
+        if (n) lbplayrun(cxpos, cypos, ccolor, d);
+        return n;
+    }
+    static int test(int) {
+        int sum;
+        return lbtest(cxpos, cypos, ccolor, sum);
+    }
+    static void swapped(int a, int b) { lbswapped(a, b); }
+    static int at(int x, int y) {
+        return (lbw[0][y - 1] >> x & 1) ? 1 : (lbw[1][y - 1] >> x & 1) ? 2 : 0;
+    }
+};
 
 }  // namespace kx

@@ -1,13 +1,10 @@
 #include "engine/search.h"
 
-#include <cstring>
-
-#include "engine/bitboard.h"
 #include "engine/endgame.h"
-#include "engine/linebits.h"
-#include "engine/widebits.h"
 #include "engine/movelist.h"
+#include "engine/node.h"
 #include "engine/root.h"
+#include "engine/seam.h"
 #include "engine/timing.h"
 #include "eval/values.h"
 #include "rules/board.h"
@@ -34,6 +31,7 @@ int16_t iterate = 1, timemode = 1, killerflag = 1, trimflag = 1, shortflag = 1, 
 int16_t mobflag = 1, fastend = 1, oddbits = 0, oddbits2 = 0, debugflag = 0, bestflag = 0;
 int16_t alphaflag = 1, evapflag = 1;
 int64_t nodecount = 0;
+bool fastboards = true;
 
 int16_t finalvalue() {
     int v;
@@ -47,56 +45,7 @@ int16_t finalvalue() {
     return static_cast<int16_t>(v);
 }
 
-// The board region of a node lives on the stack at the same indices, counted
-// from the node's cursor.
-static inline void saveboard() {
-    std::memcpy(mvstack + begbrd, board + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
-}
-
-static inline void restoreboard() {
-    std::memcpy(board + begbrd, mvstack + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
-}
-
-void savenode() {
-    if (bbon) {
-        bbsave[cply][0] = bbwhite;
-        bbsave[cply][1] = bbblack;
-        return;
-    }
-    if (wbon) {
-        wbsave[cply][0] = wbwhite;
-        wbsave[cply][1] = wbblack;
-        return;
-    }
-    if (lbon) {
-        lbsavenode(cply);
-        return;
-    }
-    saveboard();
-    if (oddbits && oddbits2) saveboard();
-}
-
-void restorenode() {
-    if (bbon) {
-        bbwhite = bbsave[cply][0];
-        bbblack = bbsave[cply][1];
-        return;
-    }
-    if (wbon) {
-        wbwhite = wbsave[cply][0];
-        wbblack = wbsave[cply][1];
-        return;
-    }
-    if (lbon) {
-        lbrestorenode(cply);
-        return;
-    }
-    restoreboard();
-    if (oddbits && oddbits2) restoreboard();
-}
-
-// Row p of the best line: the move's code, then the line found one ply down.
-static void newbestline(int p, int code) {
+void newbestline(int p, int code) {
     bestline[p][p] = static_cast<int16_t>(code);
     int c = p + 1;
     while (c < bestflag && bestline[p + 1][c] > 0) {
@@ -106,15 +55,31 @@ static void newbestline(int p, int code) {
     if (c < 16) bestline[p][c] = 0;
 }
 
+namespace {
+
+// The move loop of the root's search, for the iteration loop.
+void (*rootscan)() = scanmoves<PlainBoard>;
+
+template <class B> bool rootsearch() {
+    if (!B::enter()) return false;
+    compmove<B>();
+    B::leave();
+    return true;
+}
+
+}  // namespace
+
 void compmove() {
-    // A search from the root runs on the bitboards where the board suits them.
-    if (cply == 1 && bbfast && !bbon && !wbon && !lbon && (bbenter() || wbenter() || lbenter())) {
-        compmove();
-        bbleave();
-        wbleave();
-        lbleave();
+    // The board is chosen once, where a search starts from the root.
+    if (cply == 1 && fastboards &&
+        (rootsearch<Bits64>() || rootsearch<Bits128>() || rootsearch<LineBoard>()))
         return;
-    }
+    compmove<PlainBoard>();
+}
+
+void scanmoves() { rootscan(); }
+
+template <class B> void compmove() {
     ++nodecount;
     if (cply <= bestflag) bestline[cply][cply] = 0;
     cempty = static_cast<int16_t>(nempty - cwhite - cblack);
@@ -137,8 +102,8 @@ void compmove() {
         iqcutoff = zapiq;
         zapmove = 1;
     }
-    genmoves();
-    if (oddbits) genmoves();
+    B::genmoves();
+    if (oddbits) B::genmoves();
     if (nmoves > 1) {
         ccut = static_cast<int16_t>(ccut + (nmoves < 8 ? nmoves + 4 : nmoves / 2 + 7));
     } else if (cply > 2 && tnmoves[cply - 2] < 2) {
@@ -159,11 +124,13 @@ void compmove() {
     tscore[cply] = upscore;
     tcwhite[cply] = cwhite;
     tcblack[cply] = cblack;
-    savenode();
+    B::savenode();
     tnmoves[cply] = nmoves;
     shortply = 1;
     if (cply == 1 && iterate && timepermove != 0 && nmoves > 0) {
+        rootscan = scanmoves<B>;
         iterloop();
+        rootscan = scanmoves<PlainBoard>;
         return;
     }
     if (shortflag && iqcutoff / 2 > ccut && doingshort == 0 && nmoves > 1) {
@@ -175,7 +142,7 @@ void compmove() {
         doingshort = 1;
         iqcutoff = static_cast<int16_t>(iqcutoff / 2);
         shortply = cply;
-        scanmoves();
+        scanmoves<B>();
         iqcutoff = tempiq;
         if (aborted == 1) return;
         windowlo = templo;
@@ -183,10 +150,10 @@ void compmove() {
         doingshort = 0;
         shortply = 1;
     }
-    scanmoves();
+    scanmoves<B>();
 }
 
-void scanmoves() {
+template <class B> void scanmoves() {
     const int p = cply;
     if (p <= bestflag) bestline[p][p] = 0;
     killerx = tbestxmove[p];
@@ -201,85 +168,39 @@ void scanmoves() {
         }
         tispass[p] = 1;
         ccolor = static_cast<int16_t>(3 - ccolor);
-        uptree();
+        uptree<B>();
         if (p < bestflag) newbestline(p, 1);
         return;
     }
-    if (killerflag && nmoves > 1 && killerx != 0) setkiller();
+    if (killerflag && nmoves > 1 && killerx != 0) setkiller<B>();
     for (cmove = 1; cmove <= nmoves; ++cmove) {
-        picknextmove();
+        picknextmove<B>();
         cxpos = mvx[cmove];
         cypos = mvy[cmove];
         nflip = mvflip[cmove];
         ceval = mveval[cmove];
         if (p == 1) premove();
-        execmove = 1;
-        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        if (bbon) {
-            // the flips and the score found by genmoves on this same position
-            const int k = static_cast<int>(mvx - xmvx) + cmove;
-            ceval = xmvraw[k];
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = 1;
-            bbplay((cypos - 1) * 8 + cxpos - 1, xmvmask[k], ccolor);
-        } else if (wbon) {
-            const int k = static_cast<int>(mvx - xmvx) + cmove;
-            ceval = xmvraw[k];
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = 1;
-            wbplay((cypos - 1) * boardx + cxpos - 1, xmvwide[k], ccolor);
-        } else if (lbon) {
-            const int k = static_cast<int>(mvx - xmvx) + cmove;
-            ceval = xmvraw[k];
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = 1;
-            lbplayrun(cxpos, cypos, ccolor, xmvmask[k]);
-        } else {
-            fevalpos();
-            board[tpos] = ccolor;
-        }
+        B::play(static_cast<int>(mvx - xmvx) + cmove);
         if (losemode) ceval = static_cast<int16_t>(-ceval);
         upscore = static_cast<int16_t>(upscore + ceval);
         // a corner: no branch on where the move lies
         ccut = static_cast<int16_t>(ccut - ((cxpos == 1) | (cxpos == boardx)) * ((cypos == 1) | (cypos == boardy)));
-        if (ccolor == 1) {
-            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
-            cblack = static_cast<int16_t>(cblack - nflip);
-        } else {
-            cwhite = static_cast<int16_t>(cwhite - nflip);
-            cblack = static_cast<int16_t>(cblack + nflip + 1);
-        }
+        addcounts(nflip);
         ccolor = static_cast<int16_t>(3 - ccolor);
-        uptree();
+        uptree<B>();
         const int16_t v = xeval;
         mveval[cmove] = v;
-        if (trimflag) {
-            if (ccolor == 2) {
-                if (v < windowhi) windowhi = v;
-            } else {
-                if (v > windowlo) windowlo = v;
-            }
-        }
         if (debugflag && p < 3) showtrace();
-        if (ccolor == 1 ? v > tbesteval[p] : v < tbesteval[p]) {
-            if (zapmove == 0) {
-                tbesteval[p] = v;
-                tbestxmove[p] = cxpos;
-                tbestymove[p] = cypos;
-                if (p < bestflag) newbestline(p, cypos * 32 + cxpos);
-            }
-            if (p == 1 && debugflag == 0 && zapmove == 0) showbest();
-            if (cutsafter(p, v)) {
-                xeval = v;
-                return;
-            }
+        if (tookmove<true>(p, v)) {
+            xeval = v;
+            return;
         }
         if (p == 1 && postmove()) return;
     }
     xeval = tbesteval[p];
 }
 
-void uptree() {
+template <class B> void uptree() {
     const int p = cply;
     tcmove[p] = cmove;
     txmove[p] = cxpos;
@@ -294,12 +215,12 @@ void uptree() {
     ++cply;
     mvstack += endbrd;
     if (nempty - cwhite - cblack < 5 && fastend)
-        fastsearch();
+        fastsearch<B>();
     else
-        compmove();
+        compmove<B>();
     --cply;
     mvstack -= endbrd;
-    restorenode();
+    B::restorenode();
     windowlo = twindlo[p];
     windowhi = twindhi[p];
     cmove = tcmove[p];
@@ -316,5 +237,10 @@ void uptree() {
     mveval -= nmoves;
     mvflip -= nmoves;
 }
+
+template void compmove<PlainBoard>();
+template void compmove<Bits64>();
+template void compmove<Bits128>();
+template void compmove<LineBoard>();
 
 }  // namespace kx

@@ -204,6 +204,7 @@ TEST(Search, LeafValueAddsTheOpenBoardAndLowCountTerms) {
     startboard(8);
     countpieces();
     setalleval();   // lowlimit 2 at the start
+    losemode = 0;
     nempty = 64;
     cply = 2;
     iqcutoff = 10;
@@ -271,6 +272,8 @@ TEST(Search, ExactSearchFindsTheMinimaxValueOfRandomEndings) {
         EXPECT_EQ(std::memcmp(before, board, sizeof before), 0) << "the search restores the board";
         ++checked;
     }
+    losemode = 0;
+    oddbits2 = 0;
     EXPECT_GT(checked, 40);
 }
 

@@ -1,0 +1,63 @@
+// The plain board of the search: `board` itself with the move test of the
+// rules, the node's board region copied onto the board stack. Every search
+// can run on it (an edited ring, an unusual square list); the faster boards
+// mirror what it does.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "engine/search.h"
+#include "rules/moves.h"
+#include "state/board.h"
+#include "state/shared.h"
+
+namespace kx {
+
+struct PlainBoard {
+    static bool enter() { return true; }
+    static void leave() {}
+    static void genmoves();
+
+    static void play(int) {
+        execmove = 1;
+        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
+        fevalpos();
+        board[tpos] = ccolor;
+    }
+    static void swapentries(int, int) {}
+    static bool mayhold(int, int) { return true; }
+
+    // The board region of a node lives on the stack at the same indices,
+    // counted from the node's cursor; twice with both odd bits on.
+    static void savenode() {
+        copyregion(mvstack, board);
+        if (oddbits && oddbits2) copyregion(mvstack, board);
+    }
+    static void restorenode() {
+        copyregion(board, mvstack);
+        if (oddbits && oddbits2) copyregion(board, mvstack);
+    }
+
+    static bool empty(int i) { return board[sqrpos[i]] == 0; }
+    static int flip(int) {
+        execmove = 1;
+        qevalpos();
+        if (!islegal) return 0;
+        board[tpos] = ccolor;
+        return nflip;
+    }
+    static int test(int) {
+        execmove = 0;
+        qevalpos();
+        return islegal ? nflip : 0;
+    }
+    static void swapped(int, int) {}
+    static int at(int x, int y) { return board[y * bmult + x]; }
+
+private:
+    static void copyregion(int16_t* to, const int16_t* from) {
+        std::memcpy(to + begbrd, from + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
+    }
+};
+
+}  // namespace kx
