@@ -6,13 +6,17 @@ namespace kx {
 
 namespace {
 
-// Table values of the layout's bits, and the sum of the table over the first
-// k squares of each ray: what a move's score adds for the pieces it turns.
+// Table values of the layout's bits; and for a move on s whose line of
+// turned pieces is closed by the own piece on j, the sum of the table over
+// the pieces turned plus their number times 2^20 (the sums stay far inside
+// 20 bits): what the move's score and count add for that line.
 template <class W> struct BitsTables {
     static constexpr int S = Bits<W>::S, N = Bits<W>::N;
     static inline int16_t val[N];
-    static inline int16_t pre[N][8][S];
+    static inline int32_t gain[N][N];
 };
+
+constexpr int kCountShift = 20;
 
 template <class W> constexpr W sidemask() {
     W m = 0;
@@ -21,9 +25,10 @@ template <class W> constexpr W sidemask() {
     return m;
 }
 
-// A line of own grown through `through` by Sh bits a step, one step more
-// than the longest run of opponent pieces a line of the layout holds: the
-// squares that capture back along it.
+// The squares that capture back along direction Sh: own grown through
+// `through` (the opponent's pieces that may carry a line), by doubling
+// steps until a step is longer than the longest run of opponent pieces a
+// line of the layout holds, then one step past the run.
 template <class W, int Sh> inline W shift(W b) {
     if constexpr (Sh > 0)
         return b << Sh;
@@ -32,9 +37,18 @@ template <class W, int Sh> inline W shift(W b) {
 }
 
 template <class W, int Sh> inline W grow(W own, W through) {
-    W t = through & shift<W, Sh>(own);
-    for (int i = 0; i < Bits<W>::S - 3; ++i) t |= through & shift<W, Sh>(t);
-    return shift<W, Sh>(t);
+    W g = own | (through & shift<W, Sh>(own));
+    W p = through & shift<W, Sh>(through);
+    g |= p & shift<W, 2 * Sh>(g);
+    if constexpr (Bits<W>::S - 2 > 3) {
+        p &= shift<W, 2 * Sh>(p);
+        g |= p & shift<W, 4 * Sh>(g);
+    }
+    if constexpr (Bits<W>::S - 2 > 7) {
+        p &= shift<W, 4 * Sh>(p);
+        g |= p & shift<W, 8 * Sh>(g);
+    }
+    return shift<W, Sh>(g & ~own);
 }
 
 }  // namespace
@@ -82,17 +96,17 @@ template <class W> bool Bits<W>::enter() {
     for (int s = 0; s < N; ++s)
         for (int d = 0; d < 8; ++d) {
             int sum = 0, k = 0;
-            T::pre[s][d][0] = 0;
-            for (W m = rays.r[s][d]; m && k < S - 1;) {
+            for (W m = rays.r[s][d]; m;) {
                 // the ray's squares nearest s first
                 const int j = d < 4 ? lowbit(m) : highbit(m);
                 m &= ~(static_cast<W>(1) << j);
+                T::gain[s][j] = sum + (k << kCountShift);
                 sum += T::val[j];
-                T::pre[s][d][++k] = static_cast<int16_t>(sum);
+                ++k;
             }
-            while (k < S - 1) T::pre[s][d][++k] = static_cast<int16_t>(sum);
         }
     sorted = true;
+    moved = false;
     for (int i = 2; i <= nsqrs; ++i)
         if (bit[i] < bit[i - 1]) sorted = false;
     white = w;
@@ -100,6 +114,16 @@ template <class W> bool Bits<W>::enter() {
     open = o;
     list = l;
     return true;
+}
+
+template <class W> void Bits<W>::leave() {
+    if (!moved) return;
+    moved = false;
+    for (int i = 1; i <= nsqrs; ++i) {
+        sqrx[i] = static_cast<int16_t>(column(i));
+        sqry[i] = static_cast<int16_t>(row(i));
+        sqrpos[i] = static_cast<int16_t>(sqry[i] * bmult + sqrx[i]);
+    }
 }
 
 // The list on the words: every legal move with its flip mask and score, in
@@ -126,54 +150,49 @@ template <class W> void Bits<W>::genmoves() {
     md[2] = grow<W, -(S + 1)>(own, side) & empty;
     const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
     legal[cply] = lg;
-    // The flips of each move, their number and their table values, gathered
-    // direction by direction over the moves that capture in that direction.
+    // The flips of each move, and its table sum and count packed as in
+    // gain, gathered direction by direction over the moves that capture in
+    // that direction.
     W flipsof[N];
-    int sums[N], counts[N];
+    int32_t acc[N];
     W ranks = 0;   // bit r - 1 for list position r
     const bool inorder = sorted;   // then the bits themselves are in list order
     for (W m = lg; m; m &= m - 1) {
         const int s = lowbit(m);
         flipsof[s] = 0;
-        sums[s] = 0;
-        counts[s] = 0;
+        acc[s] = 0;
         if (!inorder) ranks |= static_cast<W>(1) << (rank[s] - 1);
     }
-    // steps from s to the own piece j that closes the line: along a row the
-    // columns differ by it, along the other lines the rows
     for (int d = 0; d < 4; ++d)
         for (W m = md[d]; m; m &= m - 1) {
             const int s = lowbit(m);
             const W r = rays.r[s][d];
             const W b = r & ~opp;
-            const int j = lowbit(b);
-            const int n = (d == 0 ? j % S - s % S : j / S - s / S) - 1;
             flipsof[s] |= ((b & (0 - b)) - 1) & r;
-            sums[s] += T::pre[s][d][n];
-            counts[s] += n;
+            acc[s] += T::gain[s][lowbit(b)];
         }
     for (int d = 4; d < 8; ++d)
         for (W m = md[d]; m; m &= m - 1) {
             const int s = lowbit(m);
             const W r = rays.r[s][d];
             const int j = highbit(r & ~opp);
-            const int n = (d == 4 ? s % S - j % S : s / S - j / S) - 1;
             flipsof[s] |= r & ~((static_cast<W>(2) << j) - 1);
-            sums[s] += T::pre[s][d][n];
-            counts[s] += n;
+            acc[s] += T::gain[s][j];
         }
     const int base = static_cast<int>(mvx - xmvx);
     int k = 0;
     for (W order = inorder ? lg : ranks; order; order &= order - 1) {
         const int b = lowbit(order);
         const int s = inorder ? b : bit[b + 1];
-        int ev = T::val[s] + 2 * sums[s];
+        const int32_t a = acc[s];
+        const int sum = static_cast<int32_t>(static_cast<uint32_t>(a) << (32 - kCountShift)) >> (32 - kCountShift);
+        int ev = T::val[s] + 2 * sum;
         if (cc == 2) ev = -ev;
         ++k;
         mvx[k] = static_cast<int16_t>(s % S + 1);
         mvy[k] = static_cast<int16_t>(s / S + 1);
         mveval[k] = static_cast<int16_t>(ev);
-        mvflip[k] = static_cast<int16_t>(counts[s]);
+        mvflip[k] = static_cast<int16_t>((a - sum) >> kCountShift);
         mask[base + k] = flipsof[s];
         raw[base + k] = static_cast<int16_t>(ev);
     }

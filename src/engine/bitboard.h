@@ -48,10 +48,48 @@ template <class W, int S> struct BitsRays {
     }
 };
 
+// What a line of eight squares turns: for the square at place p, the places
+// where an own piece closes the run of opponent pieces that starts next to
+// p (one each way, given the opponent's pieces on the line), and the places
+// between p and such closing pieces; the column as bits of the 64-bit
+// board; and the diagonal masks through each square.
+struct LineTables {
+    uint8_t outflank[8][256];
+    uint8_t flipped[8][256];
+    uint64_t column[256];
+    uint64_t diagonal[64], antidiagonal[64];
+    constexpr LineTables() : outflank{}, flipped{}, column{}, diagonal{}, antidiagonal{} {
+        for (int p = 0; p < 8; ++p)
+            for (int v = 0; v < 256; ++v) {
+                int o = 0, f = 0;
+                int q = p + 1;
+                while (q < 8 && (v >> q & 1)) ++q;
+                if (q > p + 1 && q < 8) o |= 1 << q;
+                q = p - 1;
+                while (q >= 0 && (v >> q & 1)) --q;
+                if (q < p - 1 && q >= 0) o |= 1 << q;
+                outflank[p][v] = static_cast<uint8_t>(o);
+                for (int b = 0; b < 8; ++b)
+                    if (v >> b & 1)
+                        for (int m = (b < p ? b : p) + 1; m < (b < p ? p : b); ++m) f |= 1 << m;
+                flipped[p][v] = static_cast<uint8_t>(f);
+            }
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k)
+                if (v >> k & 1) column[v] |= 1ull << (8 * k);
+        for (int s = 0; s < 64; ++s)
+            for (int t = 0; t < 64; ++t) {
+                if (t % 8 - t / 8 == s % 8 - s / 8) diagonal[s] |= 1ull << t;
+                if (t % 8 + t / 8 == s % 8 + s / 8) antidiagonal[s] |= 1ull << t;
+            }
+    }
+};
+
 template <class W> struct Bits {
     static constexpr int S = BitsLayout<W>::S;
     static constexpr int N = S * S;   // bits of the layout
     static constexpr BitsRays<W, S> rays{};
+    static constexpr LineTables linetables{};
 
     static inline W white, black;   // board codes 1 and 2
     static inline W open;           // squares empty at the root: with the pieces taken out, the empty squares
@@ -59,6 +97,7 @@ template <class W> struct Bits {
     static inline uint8_t rank[N];      // list position of each bit (0: not in the list)
     static inline uint8_t bit[N + 1];   // bit of the square at each list position
     static inline bool sorted;          // the list holds its squares in the order of their bits
+    static inline bool moved;           // bit[] holds the list's order, the square list not yet
     static inline W saved[kPlyTables][2];   // a node's words, as the board stack holds its board
     static inline W legal[kPlyTables];      // the squares of the node's move list
     // Flip mask and move score of each store entry, beside the four arrays
@@ -68,7 +107,7 @@ template <class W> struct Bits {
     static inline int16_t raw[kListSize];
 
     static bool enter();
-    static void leave() {}
+    static void leave();
     static void genmoves();
 
     static void play(int k) {
@@ -96,48 +135,76 @@ template <class W> struct Bits {
         black = saved[cply][1];
     }
     static bool empty(int i) { return empties() >> bit[i] & 1; }
-    static int flip(int i) {
+    static int flip(int i, int c) {
         const int s = bit[i];
-        const W f = ccolor == 1 ? flips(s, white, black) : flips(s, black, white);
+        const W f = c == 1 ? flips(s, white, black) : flips(s, black, white);
         if (!f) return 0;
-        put(s, f, ccolor);
+        put(s, f, c);
         return count(f);
     }
-    static int test(int i) {
-        return count(ccolor == 1 ? flips(bit[i], white, black) : flips(bit[i], black, white));
+    static int test(int i, int c) {
+        return count(c == 1 ? flips(bit[i], white, black) : flips(bit[i], black, white));
     }
-    static void swapped(int a, int b) {
+    // During a search only the list of bits changes; leave() writes the
+    // square list after it.
+    static void exchange(int a, int b) {
         sorted = false;
+        moved = true;
         const uint8_t t = bit[a];
         bit[a] = bit[b];
         bit[b] = t;
         rank[bit[a]] = static_cast<uint8_t>(a);
         rank[bit[b]] = static_cast<uint8_t>(b);
     }
+    static int column(int i) { return bit[i] % S + 1; }
+    static int row(int i) { return bit[i] / S + 1; }
     static int at(int x, int y) {
         const int s = (y - 1) * S + x - 1;
         return (white >> s & 1) ? 1 : (black >> s & 1) ? 2 : 0;
     }
 
+    struct Pos {
+        W w, b;
+    };
+    static const Pos& hold(const Pos& at) { return at; }
+    static Pos here() { return {white, black}; }
+    static int flip(Pos& to, const Pos& from, int i, int c) {
+        const int s = bit[i];
+        const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
+        if (!f) return 0;
+        const W m = f | (static_cast<W>(1) << s);
+        to.w = c == 1 ? from.w | m : from.w & ~f;
+        to.b = c == 1 ? from.b & ~f : from.b | m;
+        return count(f);
+    }
+    static int test(const Pos& at, int i, int c) {
+        return count(c == 1 ? flips(bit[i], at.w, at.b) : flips(bit[i], at.b, at.w));
+    }
+    static void back(const Pos&) {}
+
     // The pieces that a move of own on bit s turns: in each direction, the
     // opponent pieces up to the first square that is not one, when that
     // square holds own.
     static W flips(int s, W own, W opp) {
-        const W* r = rays.r[s];
-        W f = 0;
-        for (int d = 0; d < 4; ++d) {
-            const W b = r[d] & ~opp;
-            const W x = b & (0 - b);
-            f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
+        if constexpr (sizeof(W) == 8) {
+            return lineflips(s, own, opp);
+        } else {
+            const W* r = rays.r[s];
+            W f = 0;
+            for (int d = 0; d < 4; ++d) {
+                const W b = r[d] & ~opp;
+                const W x = b & (0 - b);
+                f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
+            }
+            for (int d = 4; d < 8; ++d) {
+                // bit 0 stands in for a line without an end; it is no own
+                // piece of the line then
+                const W b = (r[d] & ~opp) | 1;
+                const W x = static_cast<W>(1) << highbit(b);
+                f |= r[d] & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r[d]) != 0));
+            }
+            return f;
         }
-        for (int d = 4; d < 8; ++d) {
-            // bit 0 stands in for a line without an end; it is no own
-            // piece of the line then
-            const W b = (r[d] & ~opp) | 1;
-            const W x = static_cast<W>(1) << highbit(b);
-            f |= r[d] & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r[d]) != 0));
-        }
-        return f;
     }
     static int lowbit(W x) {
         if constexpr (sizeof(W) == 8) {
@@ -176,6 +243,28 @@ template <class W> struct Bits {
     }
 
 private:
+    // On the 64-bit board the four lines through a square are read as bytes
+    // (a row directly, the other lines gathered by a multiplication), and
+    // tables give what a byte line turns from the square's place on it.
+    static uint64_t lineflips(int s, uint64_t own, uint64_t opp) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        const int x = s & 7, y = s >> 3;
+        const uint8_t* out = t.outflank[x];
+        const uint8_t* turned = t.flipped[x];
+        // the row
+        uint64_t f = static_cast<uint64_t>(turned[out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF)]) << (8 * y);
+        // the column, counted by rows
+        const uint64_t co = ((opp >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t cp = ((own >> x) & bytes) * 0x0102040810204080ull >> 56;
+        f |= t.column[t.flipped[y][t.outflank[y][co] & cp]] << x;
+        // the two diagonals, counted by columns
+        const uint64_t d = t.diagonal[s], a = t.antidiagonal[s];
+        f |= (turned[out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)] * bytes) & d;
+        f |= (turned[out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56)] * bytes) & a;
+        return f;
+    }
+
     static int count64(uint64_t x) {
         x = x - ((x >> 1) & 0x5555555555555555ull);
         x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);

@@ -12,130 +12,249 @@ namespace kx {
 
 int16_t oldsqrs, csqr;
 
+namespace {
+
+// What an exact node knows of itself, by ply: the side to move, the piece
+// difference (white less black) and the empty squares by the counts, the
+// window, the best value so far and whether the node passes. The exact
+// search keeps these rather than the ply tables: nothing after the exact
+// search reads those entries, and only the ply's best-move record (the
+// killer of later nodes at the ply), the best line's end, maxply and the
+// node count come out of it. The entry one ply above the first exact node
+// holds the best value and pass of the main node there.
+struct Ply {
+    int colour, diff, empty, lo, hi, best, pass;
+};
+Ply plies[kPlyTables];
+
+// The empty squares of the compacted list still empty at each ply, in list
+// order: a child's list is its parent's without the square just played.
+int16_t lists[kPlyTables][kSquareList + 1];
+
+int16_t finalof(int diff) {
+    const int v = diff == 0 ? 0 : diff > 0 ? diff + 20000 : diff - 20000;
+    return static_cast<int16_t>(losemode ? -v : v);
+}
+
+// The piece difference after a move of colour c that turned n pieces.
+inline int diffafter(int diff, int c, int n) { return c == 1 ? diff + 2 * n + 1 : diff - 2 * n - 1; }
+
+// The cut rules of cutsafter for the exact node n at ply p.
+inline bool cuts(int p, const Ply& n, int v) {
+    if (p > shortply) {
+        const Ply& up = plies[p - 1];
+        if (n.colour == 1) {
+            if ((up.best <= v && !up.pass) || v >= n.hi) return true;
+        } else {
+            if ((up.best >= v && !up.pass) || v <= n.lo) return true;
+        }
+    }
+    return n.lo >= n.hi;
+}
+
+template <class B> using Pos = typename B::Pos;
+
+template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout);
+
+// The child one ply down (after a move or a pass), then the node's
+// position back. firstout: the child's first square is known to be no
+// move for it.
+template <class B> int16_t fuptree(int p, const Pos<B>& to, const Pos<B>& from, int k, bool firstout) {
+    ++cply;
+    mvstack += endbrd;
+    const int16_t v = fcompmove<B>(p + 1, to, k, firstout);
+    --cply;
+    mvstack -= endbrd;
+    B::back(from);
+    return v;
+}
+
+// The node at ply p has just moved (from `from` to `to`) and one empty
+// square is left for the opponent, the child at p + 1 with k squares in its
+// list.
+template <class B> int16_t lastmove(int p, const Pos<B>& to, const Pos<B>& from, int k) {
+    // An edited board can make the count of empty squares disagree with the
+    // board; then there is no last square to take here.
+    if (k == 0) return fuptree<B>(p, to, from, k, false);
+    const Ply& child = plies[p + 1];
+    const int n = B::test(to, lists[p + 1][0], child.colour);
+    if (!n) return fuptree<B>(p, to, from, k, true);
+    B::back(from);
+    return finalof(diffafter(child.diff, child.colour, n));
+}
+
+// The exact node at ply p (cply) on position `at`: its k empty squares are
+// lists[p], its state plies[p].
+template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout) {
+    ++nodecount;
+    if (p <= bestflag) bestline[p][p] = 0;
+    Ply& n = plies[p];
+    if (n.empty <= 0) return finalof(n.diff);
+    if (p > maxply) maxply = static_cast<int16_t>(p);
+    const Pos<B>& here = B::hold(at);
+    n.best = n.colour == 1 ? -32000 : 32000;
+    n.pass = 0;
+    tbesteval[p] = static_cast<int16_t>(n.best);
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    const int16_t* list = lists[p];
+    int16_t* next = lists[p + 1];
+    Ply& child = plies[p + 1];
+    bool moved = false;
+    for (int j = firstout ? 1 : 0; j < k; ++j) {
+        const int i = list[j];
+        Pos<B> to;
+        const int f = B::flip(to, here, i, n.colour);
+        if (!f) continue;
+        moved = true;
+        child.colour = 3 - n.colour;
+        child.diff = diffafter(n.diff, n.colour, f);
+        child.empty = n.empty - 1;
+        child.lo = n.lo;
+        child.hi = n.hi;
+        for (int m = 0; m < j; ++m) next[m] = list[m];
+        for (int m = j + 1; m < k; ++m) next[m - 1] = list[m];
+        const int v = child.empty == 1 && oddbits2 == 0 ? lastmove<B>(p, to, here, k - 1)
+                                                         : fuptree<B>(p, to, here, k - 1, false);
+        if (trimflag) {
+            if (n.colour == 2) {
+                if (v < n.hi) n.hi = v;
+            } else {
+                if (v > n.lo) n.lo = v;
+            }
+        }
+        if (n.colour == 1 ? v > n.best : v < n.best) {
+            if (zapmove == 0) {
+                n.best = v;
+                tbesteval[p] = static_cast<int16_t>(v);
+                tbestxmove[p] = static_cast<int16_t>(B::column(i));
+                tbestymove[p] = static_cast<int16_t>(B::row(i));
+            }
+            if (cuts(p, n, v)) return static_cast<int16_t>(v);
+        }
+    }
+    if (!moved) {
+        if (plies[p - 1].pass) return finalof(n.diff);
+        n.pass = 1;
+        child = n;
+        child.colour = 3 - n.colour;
+        for (int m = 0; m < k; ++m) next[m] = list[m];
+        return fuptree<B>(p, here, here, k, false);
+    }
+    return static_cast<int16_t>(n.best);
+}
+
+// The last squares: the exact node of fcompmove for a list of at most 64
+// positions, held as bits (bit i - 1 for list position i): a child's list is
+// its parent's less one bit, in the same order. skip: positions known to be
+// no move for the side to move.
+template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t skip);
+
+template <class B>
+int16_t lastdown(int p, const Pos<B>& to, const Pos<B>& from, uint64_t left, uint64_t skip) {
+    ++cply;
+    mvstack += endbrd;
+    const int16_t v = lastsquares<B>(p + 1, to, left, skip);
+    --cply;
+    mvstack -= endbrd;
+    B::back(from);
+    return v;
+}
+
+template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t skip) {
+    ++nodecount;
+    if (p <= bestflag) bestline[p][p] = 0;
+    Ply& n = plies[p];
+    if (n.empty <= 0) return finalof(n.diff);
+    if (p > maxply) maxply = static_cast<int16_t>(p);
+    const Pos<B>& here = B::hold(at);
+    n.best = n.colour == 1 ? -32000 : 32000;
+    n.pass = 0;
+    tbesteval[p] = static_cast<int16_t>(n.best);
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    Ply& child = plies[p + 1];
+    bool moved = false;
+    for (uint64_t m = left & ~skip; m; m &= m - 1) {
+        const int i = __builtin_ctzll(m) + 1;
+        Pos<B> to;
+        const int f = B::flip(to, here, i, n.colour);
+        if (!f) continue;
+        moved = true;
+        child.colour = 3 - n.colour;
+        child.diff = diffafter(n.diff, n.colour, f);
+        child.empty = n.empty - 1;
+        child.lo = n.lo;
+        child.hi = n.hi;
+        const uint64_t rest = left & ~(uint64_t{1} << (i - 1));
+        int v;
+        if (child.empty == 1 && oddbits2 == 0) {
+            // The opponent's last square, without a node when it can take it.
+            if (rest == 0) {
+                v = lastdown<B>(p, to, here, rest, 0);
+            } else {
+                const int last = __builtin_ctzll(rest) + 1;
+                const int nf = B::test(to, last, child.colour);
+                if (nf) {
+                    B::back(here);
+                    v = finalof(diffafter(child.diff, child.colour, nf));
+                } else {
+                    v = lastdown<B>(p, to, here, rest, uint64_t{1} << (last - 1));
+                }
+            }
+        } else {
+            v = lastdown<B>(p, to, here, rest, 0);
+        }
+        if (trimflag) {
+            if (n.colour == 2) {
+                if (v < n.hi) n.hi = v;
+            } else {
+                if (v > n.lo) n.lo = v;
+            }
+        }
+        if (n.colour == 1 ? v > n.best : v < n.best) {
+            if (zapmove == 0) {
+                n.best = v;
+                tbesteval[p] = static_cast<int16_t>(v);
+                tbestxmove[p] = static_cast<int16_t>(B::column(i));
+                tbestymove[p] = static_cast<int16_t>(B::row(i));
+            }
+            if (cuts(p, n, v)) return static_cast<int16_t>(v);
+        }
+    }
+    if (!moved) {
+        if (plies[p - 1].pass) return finalof(n.diff);
+        n.pass = 1;
+        child = n;
+        child.colour = 3 - n.colour;
+        return lastdown<B>(p, here, here, left, 0);
+    }
+    return static_cast<int16_t>(n.best);
+}
+
+}  // namespace
+
 template <class B> void fastsearch() {
     oldsqrs = nsqrs;
     // Move the squares that are no longer empty behind the list's end; the
     // new order stays for the rest of the search.
     for (csqr = nsqrs; csqr >= 1; --csqr) {
         if (!B::empty(csqr)) {
-            const int a = csqr, b = nsqrs;
-            int16_t t;
-            t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
-            t = sqrx[a]; sqrx[a] = sqrx[b]; sqrx[b] = t;
-            t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
-            B::swapped(a, b);
+            B::exchange(csqr, nsqrs);
             --nsqrs;
         }
     }
-    fcompmove<B>();
+    const int p = cply;
+    if (nsqrs > 64)
+        for (int i = 1; i <= nsqrs; ++i) lists[p][i - 1] = static_cast<int16_t>(i);
+    plies[p - 1].best = tbesteval[p - 1];
+    plies[p - 1].pass = tispass[p - 1] == 1;
+    plies[p] = {ccolor, cwhite - cblack, nempty - cwhite - cblack, windowlo, windowhi, 0, 0};
+    if (nsqrs <= 64)
+        xeval = lastsquares<B>(p, B::here(), nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0);
+    else
+        xeval = fcompmove<B>(p, B::here(), nsqrs, false);
     nsqrs = oldsqrs;
-}
-
-template <class B> void fcompmove() {
-    ++nodecount;
-    const int p = cply;
-    if (p <= bestflag) bestline[p][p] = 0;
-    cempty = static_cast<int16_t>(nempty - cwhite - cblack);
-    if (cempty <= 0) {
-        xeval = finalvalue();
-        return;
-    }
-    if (p > maxply) maxply = static_cast<int16_t>(p);
-    tcolor[p] = ccolor;
-    tispass[p] = 0;
-    tcwhite[p] = cwhite;
-    tcblack[p] = cblack;
-    B::savenode();
-    tbesteval[p] = ccolor == 1 ? -32000 : 32000;
-    tbestxmove[p] = 0;
-    tbestymove[p] = 0;
-    nmoves = 0;
-    for (cmove = 1; cmove <= nsqrs; ++cmove) {
-        if (!B::empty(cmove)) continue;
-        cxpos = sqrx[cmove];
-        cypos = sqry[cmove];
-        const int n = B::flip(cmove);
-        if (!n) continue;
-        nflip = static_cast<int16_t>(n);
-        ++nmoves;
-        addcounts(n);
-        ccolor = static_cast<int16_t>(3 - ccolor);
-        tnmoves[p] = nmoves;
-        if (nempty - cwhite - cblack == 1 && oddbits2 == 0)
-            lastmove<B>();
-        else
-            fuptree<B>();
-        const int16_t v = xeval;
-        if (tookmove<false>(p, v)) {
-            xeval = v;
-            return;
-        }
-    }
-    if (nmoves == 0) {
-        if (tispass[p - 1] == 1) {
-            xeval = finalvalue();
-            return;
-        }
-        tispass[p] = 1;
-        ccolor = static_cast<int16_t>(3 - ccolor);
-        fuptree<B>();
-        return;
-    }
-    xeval = tbesteval[p];
-}
-
-template <class B> void fuptree() {
-    const int p = cply;
-    tcmove[p] = cmove;
-    txmove[p] = cxpos;
-    tymove[p] = cypos;
-    twindlo[p] = windowlo;
-    twindhi[p] = windowhi;
-    ++cply;
-    mvstack += endbrd;
-    fcompmove<B>();
-    --cply;
-    mvstack -= endbrd;
-    B::restorenode();
-    windowlo = twindlo[p];
-    windowhi = twindhi[p];
-    cmove = tcmove[p];
-    cxpos = txmove[p];
-    cypos = tymove[p];
-    ccolor = tcolor[p];
-    cwhite = tcwhite[p];
-    cblack = tcblack[p];
-    nmoves = tnmoves[p];
-}
-
-// The node has just moved and one empty square is left for the opponent.
-template <class B> void lastmove() {
-    int i = 1;
-    while (i <= nsqrs && !B::empty(i)) ++i;
-    // An edited board can make the count of empty squares disagree with the
-    // board; then there is no last square to take here.
-    if (i > nsqrs) {
-        fuptree<B>();
-        return;
-    }
-    // The test works on the last square; the node's own move stays.
-    const int16_t sx = cxpos, sy = cypos;
-    cxpos = sqrx[i];
-    cypos = sqry[i];
-    const int n = B::test(i);
-    cxpos = sx;
-    cypos = sy;
-    if (n) {
-        nflip = static_cast<int16_t>(n);
-        addcounts(n);
-        xeval = finalvalue();
-        B::restorenode();
-        ccolor = tcolor[cply];
-        cwhite = tcwhite[cply];
-        cblack = tcblack[cply];
-        return;
-    }
-    fuptree<B>();
 }
 
 template void fastsearch<PlainBoard>();

@@ -6,10 +6,8 @@ namespace kx {
 
 extern int16_t oldsqrs, csqr;
 
-// Over a board of engine/seam.h.
-template <class B> void fastsearch();   // compact the square list, fcompmove, restore nsqrs
-template <class B> void fcompmove();
-template <class B> void fuptree();
-template <class B> void lastmove();
+// Over a board of engine/seam.h: compacts the square list, searches the
+// node at cply exactly (xeval), restores nsqrs.
+template <class B> void fastsearch();
 
 }  // namespace kx

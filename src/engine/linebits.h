@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/movelist.h"
+#include "engine/plainboard.h"
 #include "engine/search.h"
 #include "rules/moves.h"
 #include "state/board.h"
@@ -62,20 +63,35 @@ struct LineBoard {
     static void savenode() { lbsavenode(cply); }
     static void restorenode() { lbrestorenode(cply); }
     static bool empty(int i) { return lbempty(sqrx[i], sqry[i]); }
-    static int flip(int) {
+    static int flip(int i, int c) {
         uint64_t d;
-        const int n = lbtestdirs(cxpos, cypos, ccolor, d);
-        if (n) lbplayrun(cxpos, cypos, ccolor, d);
+        const int n = lbtestdirs(sqrx[i], sqry[i], c, d);
+        if (n) lbplayrun(sqrx[i], sqry[i], c, d);
         return n;
     }
-    static int test(int) {
+    static int test(int i, int c) {
         int sum;
-        return lbtest(cxpos, cypos, ccolor, sum);
+        return lbtest(sqrx[i], sqry[i], c, sum);
     }
-    static void swapped(int a, int b) { lbswapped(a, b); }
+    static void exchange(int a, int b) {
+        PlainBoard::exchange(a, b);
+        lbswapped(a, b);
+    }
+    static int column(int i) { return sqrx[i]; }
+    static int row(int i) { return sqry[i]; }
     static int at(int x, int y) {
         return (lbw[0][y - 1] >> x & 1) ? 1 : (lbw[1][y - 1] >> x & 1) ? 2 : 0;
     }
+
+    using Pos = PlainBoard::Pos;
+    static Pos here() { return {}; }
+    static const Pos& hold(const Pos& at) {
+        savenode();
+        return at;
+    }
+    static int flip(Pos&, const Pos&, int i, int c) { return flip(i, c); }
+    static int test(const Pos&, int i, int c) { return test(i, c); }
+    static void back(const Pos&) { restorenode(); }
 };
 
 }  // namespace kx

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "state/board.h"
 
 namespace kx {
@@ -10,7 +14,8 @@ namespace kx {
 // largest board: 40 plies of at most 361 moves, plus the unused entry 0.
 constexpr int kListSize = 40 * 361 + 1;
 
-extern int16_t xmvx[kListSize], xmvy[kListSize], xmveval[kListSize], xmvflip[kListSize];
+// The scores have room for the selection to read seven entries past a list.
+extern int16_t xmvx[kListSize], xmvy[kListSize], xmveval[kListSize + 7], xmvflip[kListSize];
 extern int16_t *mvx, *mvy, *mveval, *mvflip;
 extern int16_t nmoves, cmove;
 extern int16_t killerx, killery;
@@ -20,21 +25,42 @@ void genmoves();
 void picknextmove();
 void setkiller();
 
+// The position from c to n of the greatest score for white, the smallest for
+// black, the first of equals: the entry to take next. Which entry wins is
+// anyone's guess, so no branch depends on it; up to eight entries are
+// compared at once.
+inline int bestentry(int c, int n) {
+    const int flip = ccolor == 1 ? 0 : -1;   // ~v orders the scores the other way round
+#if defined(__SSE2__)
+    if (n - c < 8) {
+        const __m128i lane = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m128i valid = _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(n - c + 1)));
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mveval + c)),
+                                        _mm_set1_epi16(static_cast<int16_t>(flip)));
+        const __m128i x = _mm_or_si128(_mm_and_si128(valid, v), _mm_andnot_si128(valid, _mm_set1_epi16(-32768)));
+        __m128i m = _mm_max_epi16(x, _mm_shuffle_epi32(x, 0x4E));
+        m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+        m = _mm_max_epi16(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
+        const int hit = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(x, m), valid));
+        return c + (__builtin_ctz(static_cast<unsigned>(hit)) >> 1);
+    }
+#endif
+    int best = c, bestval = mveval[c] ^ flip;
+    for (int i = c + 1; i <= n; ++i) {
+        const int v = mveval[i] ^ flip;
+        const bool better = v > bestval;
+        best = better ? i : best;
+        bestval = better ? v : bestval;
+    }
+    return best;
+}
+
 // One step of a selection sort: only the moves actually taken are ordered.
 // The board's own data of each entry moves with it.
 template <class B> inline void picknextmove() {
     const int c = cmove, n = nmoves;
     if (c >= n) return;
-    int best = c;
-    int16_t bestval = mveval[c];
-    if (ccolor == 1) {
-        for (int i = c + 1; i <= n; ++i)
-            if (mveval[i] > bestval) { bestval = mveval[i]; best = i; }
-    } else {
-        for (int i = c + 1; i <= n; ++i)
-            if (mveval[i] < bestval) { bestval = mveval[i]; best = i; }
-    }
-    if (best == c) return;
+    const int best = bestentry(c, n);
     int16_t t;
     t = mvx[c]; mvx[c] = mvx[best]; mvx[best] = t;
     t = mvy[c]; mvy[c] = mvy[best]; mvy[best] = t;

@@ -39,20 +39,43 @@ struct PlainBoard {
     }
 
     static bool empty(int i) { return board[sqrpos[i]] == 0; }
-    static int flip(int) {
+    static int flip(int i, int c) {
+        ccolor = static_cast<int16_t>(c);
+        cxpos = sqrx[i];
+        cypos = sqry[i];
         execmove = 1;
         qevalpos();
         if (!islegal) return 0;
         board[tpos] = ccolor;
         return nflip;
     }
-    static int test(int) {
+    static int test(int i, int c) {
+        ccolor = static_cast<int16_t>(c);
+        cxpos = sqrx[i];
+        cypos = sqry[i];
         execmove = 0;
         qevalpos();
         return islegal ? nflip : 0;
     }
-    static void swapped(int, int) {}
+    static void exchange(int a, int b) {
+        int16_t t;
+        t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
+        t = sqrx[a]; sqrx[a] = sqrx[b]; sqrx[b] = t;
+        t = sqry[a]; sqry[a] = sqry[b]; sqry[b] = t;
+    }
+    static int column(int i) { return sqrx[i]; }
+    static int row(int i) { return sqry[i]; }
     static int at(int x, int y) { return board[y * bmult + x]; }
+
+    struct Pos {};
+    static Pos here() { return {}; }
+    static const Pos& hold(const Pos& at) {
+        savenode();
+        return at;
+    }
+    static int flip(Pos&, const Pos&, int i, int c) { return flip(i, c); }
+    static int test(const Pos&, int i, int c) { return test(i, c); }
+    static void back(const Pos&) { restorenode(); }
 
 private:
     static void copyregion(int16_t* to, const int16_t* from) {

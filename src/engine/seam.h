@@ -18,15 +18,26 @@
 //   savenode()          keeps the node's position at ply cply; restorenode()
 //   restorenode()       takes it back (and with it the node's last move)
 //   empty(i)            whether the square at list position i is empty
-//   flip(i)             ccolor's move on list position i: the number of pieces
-//                       it turns and the move made, or 0 and nothing changed
-//   test(i)             the same count, nothing changed
-//   swapped(a, b)       list positions a and b (sqrpos, sqrx, sqry) were exchanged
+//   flip(i, c)          colour c's move on list position i: the number of
+//                       pieces it turns and the move made, or 0 and nothing changed
+//   test(i, c)          the same count, nothing changed
+//   exchange(a, b)      exchanges list positions a and b (in sqrpos, sqrx and
+//                       sqry by leave() at the latest)
+//   column(i) row(i)    the column and row of list position i
 //   at(x, y)            the code the board holds at (x, y): 0, 1 or 2
 //
-// flip and test work on the square of list position i, whose column and row
-// the caller has put in cxpos and cypos. The plain board is the reference:
-// the others make the same lists, moves and counts with words of bits.
+// The exact search asks for positions as values, so that the word boards
+// keep them in registers (on the other boards Pos is empty and the board
+// itself holds the position, kept and taken back as above):
+//
+//   here()              the position the board holds
+//   hold(at)            at an exact node: the node's position `at` kept
+//   flip(to, from, i, c)   the move of flip(i, c) from `from`; `to` the result
+//   test(at, i, c)      test(i, c) on `at`
+//   back(from)          the node's position `from` again after a move
+//
+// The plain board is the reference: the others make the same lists, moves
+// and counts with words of bits.
 #pragma once
 
 #include "engine/bitboard.h"

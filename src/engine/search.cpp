@@ -62,8 +62,11 @@ void (*rootscan)() = scanmoves<PlainBoard>;
 
 template <class B> bool rootsearch() {
     if (!B::enter()) return false;
+    // left however the search ends
+    struct Leave {
+        ~Leave() { B::leave(); }
+    } leave;
     compmove<B>();
-    B::leave();
     return true;
 }
 

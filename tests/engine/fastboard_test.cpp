@@ -156,18 +156,16 @@ TYPED_TEST(FastBoard, ListsMovesAndFlipsMatchThePlainBoard) {
             }
             // the exact search's steps on every list position
             for (int i = 1; i <= nsqrs; ++i) {
-                cxpos = sqrx[i];
-                cypos = sqry[i];
                 ASSERT_EQ(B::empty(i), PlainBoard::empty(i)) << what << " position " << i;
                 if (!PlainBoard::empty(i)) continue;
-                EXPECT_EQ(B::test(i), PlainBoard::test(i)) << what << " position " << i;
+                EXPECT_EQ(B::test(i, side), PlainBoard::test(i, side)) << what << " position " << i;
                 B::savenode();
-                const int nf = B::flip(i);
+                const int nf = B::flip(i, side);
                 const std::vector<int> fast = position<B>();
                 B::restorenode();
                 EXPECT_EQ(position<B>(), before) << what << " position " << i;
                 PlainBoard::savenode();
-                EXPECT_EQ(PlainBoard::flip(i), nf) << what << " position " << i;
+                EXPECT_EQ(PlainBoard::flip(i, side), nf) << what << " position " << i;
                 EXPECT_EQ(position<PlainBoard>(), fast) << what << " position " << i;
                 PlainBoard::restorenode();
                 EXPECT_EQ(std::memcmp(board, saved, sizeof saved), 0);
@@ -181,8 +179,9 @@ TYPED_TEST(FastBoard, ListsMovesAndFlipsMatchThePlainBoard) {
     EXPECT_GT(flipped, 500);
 }
 
-// Positions of the list exchanged behind the board's back, as the exact
-// search compacts it: the board follows, and its lists keep the list's order.
+// Positions of the list exchanged, as the exact search compacts it: the
+// board follows, its lists keep the list's new order, and the square list
+// holds that order once the board is left.
 TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
     using B = TypeParam;
     std::mt19937 rng(5);
@@ -192,18 +191,25 @@ TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
         randomplay(rng, static_cast<int>(rng() % (size * size / 2)));
         ccolor = static_cast<int16_t>(1 + round % 2);
         rootstate();
+        std::vector<int16_t> pos(sqrpos, sqrpos + nsqrs + 1), xs(sqrx, sqrx + nsqrs + 1),
+            ys(sqry, sqry + nsqrs + 1);
         ASSERT_TRUE(B::enter());
         for (int k = 0; k < 6 && nsqrs > 1; ++k) {
             const int a = 1 + static_cast<int>(rng() % nsqrs), b = 1 + static_cast<int>(rng() % nsqrs);
-            std::swap(sqrpos[a], sqrpos[b]);
-            std::swap(sqrx[a], sqrx[b]);
-            std::swap(sqry[a], sqry[b]);
-            B::swapped(a, b);
+            std::swap(pos[a], pos[b]);
+            std::swap(xs[a], xs[b]);
+            std::swap(ys[a], ys[b]);
+            B::exchange(a, b);
+            EXPECT_EQ(B::column(a), xs[a]);
+            EXPECT_EQ(B::row(b), ys[b]);
         }
-        for (int i = 1; i <= nsqrs; ++i) ASSERT_EQ(B::empty(i), PlainBoard::empty(i));
+        for (int i = 1; i <= nsqrs; ++i) ASSERT_EQ(B::empty(i), board[pos[i]] == 0);
         B::genmoves();
         const std::vector<int16_t> fx(mvx + 1, mvx + 1 + nmoves), fy(mvy + 1, mvy + 1 + nmoves);
         B::leave();
+        EXPECT_EQ(std::vector<int16_t>(sqrpos, sqrpos + nsqrs + 1), pos) << "round " << round;
+        EXPECT_EQ(std::vector<int16_t>(sqrx, sqrx + nsqrs + 1), xs) << "round " << round;
+        EXPECT_EQ(std::vector<int16_t>(sqry, sqry + nsqrs + 1), ys) << "round " << round;
         PlainBoard::genmoves();
         EXPECT_EQ(std::vector<int16_t>(mvx + 1, mvx + 1 + nmoves), fx) << "round " << round;
         EXPECT_EQ(std::vector<int16_t>(mvy + 1, mvy + 1 + nmoves), fy) << "round " << round;
