@@ -234,7 +234,7 @@ template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t
 
 }  // namespace
 
-template <class B> void fastsearch() {
+template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
     oldsqrs = nsqrs;
     // Move the squares that are no longer empty behind the list's end; the
     // new order stays for the rest of the search.
@@ -247,19 +247,27 @@ template <class B> void fastsearch() {
     const int p = cply;
     if (nsqrs > 64)
         for (int i = 1; i <= nsqrs; ++i) lists[p][i - 1] = static_cast<int16_t>(i);
-    plies[p - 1].best = tbesteval[p - 1];
-    plies[p - 1].pass = tispass[p - 1] == 1;
-    plies[p] = {ccolor, cwhite - cblack, nempty - cwhite - cblack, windowlo, windowhi, 0, 0};
-    if (nsqrs <= 64)
-        xeval = lastsquares<B>(p, B::here(), nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0);
-    else
-        xeval = fcompmove<B>(p, B::here(), nsqrs, false);
+    plies[p - 1].best = upbest;
+    plies[p - 1].pass = uppass;
+    plies[p] = {colour, cw - cb, nempty - cw - cb, lo, hi, 0, 0};
+    const int16_t v =
+        nsqrs <= 64 ? lastsquares<B>(p, B::here(), nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0)
+                    : fcompmove<B>(p, B::here(), nsqrs, false);
     nsqrs = oldsqrs;
+    return v;
+}
+
+template <class B> void fastsearch() {
+    xeval = fastsearch<B>(ccolor, cwhite, cblack, windowlo, windowhi, tbesteval[cply - 1], tispass[cply - 1] == 1);
 }
 
 template void fastsearch<PlainBoard>();
 template void fastsearch<Bits64>();
 template void fastsearch<Bits128>();
 template void fastsearch<LineBoard>();
+template int16_t fastsearch<PlainBoard>(int, int, int, int, int, int, int);
+template int16_t fastsearch<Bits64>(int, int, int, int, int, int, int);
+template int16_t fastsearch<Bits128>(int, int, int, int, int, int, int);
+template int16_t fastsearch<LineBoard>(int, int, int, int, int, int, int);
 
 }  // namespace kx

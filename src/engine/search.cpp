@@ -82,6 +82,202 @@ void compmove() {
 
 void scanmoves() { rootscan(); }
 
+namespace {
+
+// Below the root a node of the main search keeps its state in its own
+// frame and hands its children theirs: no global but the board's, the list
+// store, the best-move records and the counters changes on the way down,
+// and the root, which iterates, shows and polls, keeps the globals it reads.
+// What a node has from the node one ply up:
+struct Up {
+    int colour, cw, cb;
+    int16_t ccut, upscore;
+    int16_t lo, hi;
+    int16_t upbest;   // best value so far of the node one ply up
+    bool uppass;      // whether it passes
+    int upmoves;      // its number of moves
+    int up2moves;     // the number of moves of the node two plies up
+};
+
+int16_t finalof(int cw, int cb) {
+    const int v = cw == cb ? 0 : cw > cb ? cw - cb + 20000 : cw - cb - 20000;
+    return static_cast<int16_t>(losemode ? -v : v);
+}
+
+template <class B> int16_t node(int p, const Up& up);
+
+// The child one ply down, after which the node's position and the list
+// cursors are back; n: the node's number of moves.
+template <class B> int16_t down(int n, const Up& child) {
+    mvx += n;
+    mvy += n;
+    mveval += n;
+    mvflip += n;
+    ++cply;
+    mvstack += endbrd;
+    const int16_t v = nempty - child.cw - child.cb < 5 && fastend
+                          ? fastsearch<B>(child.colour, child.cw, child.cb, child.lo, child.hi, child.upbest,
+                                          child.uppass)
+                          : node<B>(cply, child);
+    --cply;
+    mvstack -= endbrd;
+    B::restorenode();
+    mvx -= n;
+    mvy -= n;
+    mveval -= n;
+    mvflip -= n;
+    return v;
+}
+
+// The move loop (scanmoves) of the node at ply p below the root, with its
+// side, counts, budget spent, score, window and n moves in the list.
+template <class B>
+int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t ccut, int16_t score, int16_t lo, int16_t hi,
+             int n) {
+    if (p <= bestflag) bestline[p][p] = 0;
+    killerx = tbestxmove[p];
+    killery = tbestymove[p];
+    int16_t best = colour == 1 ? -32000 : 32000;
+    tbesteval[p] = best;
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    Up child;
+    child.colour = 3 - colour;
+    child.upmoves = n;
+    child.up2moves = up.upmoves;
+    if (n == 0) {
+        if (p > 1 && up.uppass) return finalof(cw, cb);
+        child.cw = cw;
+        child.cb = cb;
+        child.ccut = ccut;
+        child.upscore = score;
+        child.lo = lo;
+        child.hi = hi;
+        child.upbest = best;
+        child.uppass = true;
+        const int16_t v = down<B>(0, child);
+        if (p < bestflag) newbestline(p, 1);
+        return v;
+    }
+    ccolor = static_cast<int16_t>(colour);
+    nmoves = static_cast<int16_t>(n);
+    if (killerflag && n > 1 && killerx != 0) setkiller<B>();
+    child.uppass = false;
+    const int base = static_cast<int>(mvx - xmvx);
+    for (int c = 1; c <= n; ++c) {
+        cmove = static_cast<int16_t>(c);
+        nmoves = static_cast<int16_t>(n);
+        ccolor = static_cast<int16_t>(colour);
+        picknextmove<B>();
+        const int x = mvx[c], y = mvy[c];
+        cxpos = static_cast<int16_t>(x);
+        cypos = static_cast<int16_t>(y);
+        nflip = mvflip[c];
+        ceval = mveval[c];
+        B::play(base + c);
+        if (losemode) ceval = static_cast<int16_t>(-ceval);
+        child.upscore = static_cast<int16_t>(score + ceval);
+        // a corner: no branch on where the move lies
+        child.ccut = static_cast<int16_t>(ccut - ((x == 1) | (x == boardx)) * ((y == 1) | (y == boardy)));
+        child.cw = colour == 1 ? cw + nflip + 1 : cw - nflip;
+        child.cb = colour == 1 ? cb - nflip : cb + nflip + 1;
+        child.lo = lo;
+        child.hi = hi;
+        child.upbest = best;
+        const int16_t v = down<B>(n, child);
+        mveval[c] = v;
+        if (debugflag && p < 3) {
+            cxpos = static_cast<int16_t>(x);
+            cypos = static_cast<int16_t>(y);
+            xeval = v;
+            showtrace();
+        }
+        if (trimflag) {
+            if (colour == 2) {
+                if (v < hi) hi = v;
+            } else {
+                if (v > lo) lo = v;
+            }
+        }
+        if (colour == 1 ? v > best : v < best) {
+            if (zapmove == 0) {
+                best = v;
+                tbesteval[p] = v;
+                tbestxmove[p] = static_cast<int16_t>(x);
+                tbestymove[p] = static_cast<int16_t>(y);
+                if (p < bestflag) newbestline(p, y * 32 + x);
+            }
+            if (p > shortply) {
+                if (colour == 1) {
+                    if ((up.upbest <= v && !up.uppass) || v >= hi) return v;
+                } else {
+                    if ((up.upbest >= v && !up.uppass) || v <= lo) return v;
+                }
+            }
+            if (lo >= hi) return v;
+        }
+    }
+    return best;
+}
+
+// The node search (compmove) at ply p below the root.
+template <class B> int16_t node(int p, const Up& up) {
+    ++nodecount;
+    if (p <= bestflag) bestline[p][p] = 0;
+    const int colour = up.colour, cw = up.cw, cb = up.cb;
+    const int empty = nempty - cw - cb;
+    if (empty <= 0) return finalof(cw, cb);
+    int16_t ccut = up.ccut, score = up.upscore;
+    // A node at the deepest ply the tables allow is scored as a leaf, so a
+    // long line of forced moves and passes ends there.
+    if ((ccut > iqcutoff && empty > 2) || p >= kMaxPly) {
+        int16_t v = score;
+        if (empty > 15) v = static_cast<int16_t>(v + cb - cw);
+        if (cw < lowlimit) v = static_cast<int16_t>(v - 4 * (lowlimit - cw));
+        if (cb < lowlimit) v = static_cast<int16_t>(v + 4 * (lowlimit - cb));
+        if (v >= 0) v = static_cast<int16_t>(v + 1);
+        if (cw < 1 || cb < 1) v = finalof(cw, cb);
+        return v;
+    }
+    if (zapticks != 0 && readtime() - starttime > zapticks) {
+        iqcutoff = zapiq;
+        zapmove = 1;
+    }
+    ccolor = static_cast<int16_t>(colour);
+    B::genmoves();
+    if (oddbits) B::genmoves();
+    const int n = nmoves;
+    if (n > 1) {
+        ccut = static_cast<int16_t>(ccut + (n < 8 ? n + 4 : n / 2 + 7));
+    } else if (p > 2 && up.up2moves < 2) {
+        ccut = static_cast<int16_t>(ccut - 2);
+    }
+    if (p > maxply) maxply = static_cast<int16_t>(p);
+    if (colour == 1) {
+        if (n < 4) score = static_cast<int16_t>(score - (7 - 2 * n));
+        if (mobflag) score = static_cast<int16_t>(score + n);
+    } else {
+        if (n < 4) score = static_cast<int16_t>(score + (7 - 2 * n));
+        if (mobflag) score = static_cast<int16_t>(score - n);
+    }
+    B::savenode();
+    shortply = 1;
+    if (shortflag && iqcutoff / 2 > ccut && doingshort == 0 && n > 1) {
+        const int16_t keepiq = iqcutoff;
+        doingshort = 1;
+        iqcutoff = static_cast<int16_t>(iqcutoff / 2);
+        shortply = static_cast<int16_t>(p);
+        const int16_t v = scan<B>(p, up, colour, cw, cb, ccut, score, -32767, 32767, n);
+        iqcutoff = keepiq;
+        if (aborted == 1) return v;
+        doingshort = 0;
+        shortply = 1;
+    }
+    return scan<B>(p, up, colour, cw, cb, ccut, score, up.lo, up.hi, n);
+}
+
+}  // namespace
+
 template <class B> void compmove() {
     ++nodecount;
     if (cply <= bestflag) bestline[cply][cply] = 0;
@@ -217,10 +413,13 @@ template <class B> void uptree() {
     mvflip += n;
     ++cply;
     mvstack += endbrd;
-    if (nempty - cwhite - cblack < 5 && fastend)
+    if (nempty - cwhite - cblack < 5 && fastend) {
         fastsearch<B>();
-    else
-        compmove<B>();
+    } else {
+        const Up child{ccolor, cwhite,          cblack,         ccut,       upscore, windowlo,
+                       windowhi, tbesteval[p], tispass[p] == 1, tnmoves[p], tnmoves[p - 1]};
+        xeval = node<B>(cply, child);
+    }
     --cply;
     mvstack -= endbrd;
     B::restorenode();
