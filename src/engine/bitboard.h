@@ -56,9 +56,10 @@ template <class W, int S> struct BitsRays {
 struct LineTables {
     uint8_t outflank[8][256];
     uint8_t flipped[8][256];
+    uint8_t flippedcount[8][256];
     uint64_t column[256];
     uint64_t diagonal[64], antidiagonal[64];
-    constexpr LineTables() : outflank{}, flipped{}, column{}, diagonal{}, antidiagonal{} {
+    constexpr LineTables() : outflank{}, flipped{}, flippedcount{}, column{}, diagonal{}, antidiagonal{} {
         for (int p = 0; p < 8; ++p)
             for (int v = 0; v < 256; ++v) {
                 int o = 0, f = 0;
@@ -73,6 +74,9 @@ struct LineTables {
                     if (v >> b & 1)
                         for (int m = (b < p ? b : p) + 1; m < (b < p ? p : b); ++m) f |= 1 << m;
                 flipped[p][v] = static_cast<uint8_t>(f);
+                int n = 0;
+                for (int b = 0; b < 8; ++b) n += f >> b & 1;
+                flippedcount[p][v] = static_cast<uint8_t>(n);
             }
         for (int v = 0; v < 256; ++v)
             for (int k = 0; k < 8; ++k)
@@ -166,9 +170,9 @@ template <class W> struct Bits {
     struct Pos {
         W w, b;
     };
-    static const Pos& hold(const Pos& at) { return at; }
+    static const Pos& hold(const Pos& at, int) { return at; }
     static Pos here() { return {white, black}; }
-    static int flip(Pos& to, const Pos& from, int i, int c) {
+    static int flip(Pos& to, const Pos& from, int i, int c, int) {
         const int s = bit[i];
         const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
         if (!f) return 0;
@@ -178,9 +182,13 @@ template <class W> struct Bits {
         return count(f);
     }
     static int test(const Pos& at, int i, int c) {
-        return count(c == 1 ? flips(bit[i], at.w, at.b) : flips(bit[i], at.b, at.w));
+        const W own = c == 1 ? at.w : at.b, opp = c == 1 ? at.b : at.w;
+        if constexpr (sizeof(W) == 8)
+            return linecount(bit[i], own, opp);
+        else
+            return count(flips(bit[i], own, opp));
     }
-    static void back(const Pos&) {}
+    static void back(const Pos&, int) {}
 
     // The pieces that a move of own on bit s turns: in each direction, the
     // opponent pieces up to the first square that is not one, when that
@@ -263,6 +271,22 @@ private:
         f |= (turned[out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)] * bytes) & d;
         f |= (turned[out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56)] * bytes) & a;
         return f;
+    }
+
+    // What lineflips turns, counted.
+    static int linecount(int s, uint64_t own, uint64_t opp) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        const int x = s & 7, y = s >> 3;
+        const uint8_t* out = t.outflank[x];
+        const uint8_t* counted = t.flippedcount[x];
+        const uint64_t co = ((opp >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t cp = ((own >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t d = t.diagonal[s], a = t.antidiagonal[s];
+        return counted[out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF)] +
+               t.flippedcount[y][t.outflank[y][co] & cp] +
+               counted[out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)] +
+               counted[out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56)];
     }
 
     static int count64(uint64_t x) {

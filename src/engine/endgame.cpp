@@ -60,12 +60,8 @@ template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout);
 // position back. firstout: the child's first square is known to be no
 // move for it.
 template <class B> int16_t fuptree(int p, const Pos<B>& to, const Pos<B>& from, int k, bool firstout) {
-    ++cply;
-    mvstack += endbrd;
     const int16_t v = fcompmove<B>(p + 1, to, k, firstout);
-    --cply;
-    mvstack -= endbrd;
-    B::back(from);
+    B::back(from, p);
     return v;
 }
 
@@ -79,7 +75,7 @@ template <class B> int16_t lastmove(int p, const Pos<B>& to, const Pos<B>& from,
     const Ply& child = plies[p + 1];
     const int n = B::test(to, lists[p + 1][0], child.colour);
     if (!n) return fuptree<B>(p, to, from, k, true);
-    B::back(from);
+    B::back(from, p);
     return finalof(diffafter(child.diff, child.colour, n));
 }
 
@@ -91,7 +87,7 @@ template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout) {
     Ply& n = plies[p];
     if (n.empty <= 0) return finalof(n.diff);
     if (p > maxply) maxply = static_cast<int16_t>(p);
-    const Pos<B>& here = B::hold(at);
+    const Pos<B>& here = B::hold(at, p);
     n.best = n.colour == 1 ? -32000 : 32000;
     n.pass = 0;
     tbesteval[p] = static_cast<int16_t>(n.best);
@@ -104,7 +100,7 @@ template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout) {
     for (int j = firstout ? 1 : 0; j < k; ++j) {
         const int i = list[j];
         Pos<B> to;
-        const int f = B::flip(to, here, i, n.colour);
+        const int f = B::flip(to, here, i, n.colour, p);
         if (!f) continue;
         moved = true;
         child.colour = 3 - n.colour;
@@ -152,12 +148,8 @@ template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t
 
 template <class B>
 int16_t lastdown(int p, const Pos<B>& to, const Pos<B>& from, uint64_t left, uint64_t skip) {
-    ++cply;
-    mvstack += endbrd;
     const int16_t v = lastsquares<B>(p + 1, to, left, skip);
-    --cply;
-    mvstack -= endbrd;
-    B::back(from);
+    B::back(from, p);
     return v;
 }
 
@@ -167,7 +159,7 @@ template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t
     Ply& n = plies[p];
     if (n.empty <= 0) return finalof(n.diff);
     if (p > maxply) maxply = static_cast<int16_t>(p);
-    const Pos<B>& here = B::hold(at);
+    const Pos<B>& here = B::hold(at, p);
     n.best = n.colour == 1 ? -32000 : 32000;
     n.pass = 0;
     tbesteval[p] = static_cast<int16_t>(n.best);
@@ -178,7 +170,7 @@ template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t
     for (uint64_t m = left & ~skip; m; m &= m - 1) {
         const int i = __builtin_ctzll(m) + 1;
         Pos<B> to;
-        const int f = B::flip(to, here, i, n.colour);
+        const int f = B::flip(to, here, i, n.colour, p);
         if (!f) continue;
         moved = true;
         child.colour = 3 - n.colour;
@@ -196,7 +188,7 @@ template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t
                 const int last = __builtin_ctzll(rest) + 1;
                 const int nf = B::test(to, last, child.colour);
                 if (nf) {
-                    B::back(here);
+                    B::back(here, p);
                     v = finalof(diffafter(child.diff, child.colour, nf));
                 } else {
                     v = lastdown<B>(p, to, here, rest, uint64_t{1} << (last - 1));

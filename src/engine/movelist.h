@@ -27,24 +27,33 @@ void setkiller();
 
 // The position from c to n of the greatest score for white, the smallest for
 // black, the first of equals: the entry to take next. Which entry wins is
-// anyone's guess, so no branch depends on it; up to eight entries are
-// compared at once.
+// anyone's guess, so no branch depends on it; eight entries are compared at
+// once.
 inline int bestentry(int c, int n) {
     const int flip = ccolor == 1 ? 0 : -1;   // ~v orders the scores the other way round
 #if defined(__SSE2__)
-    if (n - c < 8) {
-        const __m128i lane = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m128i valid = _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(n - c + 1)));
-        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mveval + c)),
-                                        _mm_set1_epi16(static_cast<int16_t>(flip)));
-        const __m128i x = _mm_or_si128(_mm_and_si128(valid, v), _mm_andnot_si128(valid, _mm_set1_epi16(-32768)));
-        __m128i m = _mm_max_epi16(x, _mm_shuffle_epi32(x, 0x4E));
-        m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
-        m = _mm_max_epi16(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
-        const int hit = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(x, m), valid));
-        return c + (__builtin_ctz(static_cast<unsigned>(hit)) >> 1);
+    const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i least = _mm_set1_epi16(-32768);
+    const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(flip));
+    // the greatest key, eight entries at a time; the last eight read past
+    // the list are left out
+    __m128i m = least;
+    for (int i = c; i <= n; i += 8) {
+        const __m128i valid = _mm_cmplt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(n - i + 1)));
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mveval + i)), sign);
+        m = _mm_max_epi16(m, _mm_or_si128(_mm_and_si128(valid, v), _mm_andnot_si128(valid, least)));
     }
-#endif
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0x4E));
+    m = _mm_max_epi16(m, _mm_shuffle_epi32(m, 0xB1));
+    m = _mm_max_epi16(m, _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xB1), 0xB1));
+    // then the first entry that holds it
+    for (int i = c;; i += 8) {
+        const __m128i valid = _mm_cmplt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(n - i + 1)));
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mveval + i)), sign);
+        const int hit = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(v, m), valid));
+        if (hit) return i + (__builtin_ctz(static_cast<unsigned>(hit)) >> 1);
+    }
+#else
     int best = c, bestval = mveval[c] ^ flip;
     for (int i = c + 1; i <= n; ++i) {
         const int v = mveval[i] ^ flip;
@@ -53,6 +62,7 @@ inline int bestentry(int c, int n) {
         bestval = better ? v : bestval;
     }
     return best;
+#endif
 }
 
 // One step of a selection sort: only the moves actually taken are ordered.

@@ -69,15 +69,21 @@ struct PlainBoard {
 
     struct Pos {};
     static Pos here() { return {}; }
-    static const Pos& hold(const Pos& at) {
-        savenode();
+    static const Pos& hold(const Pos& at, int p) {
+        copyregion(slot(p), board);
+        if (oddbits && oddbits2) copyregion(slot(p), board);
         return at;
     }
-    static int flip(Pos&, const Pos&, int i, int c) { return flip(i, c); }
+    static int flip(Pos&, const Pos&, int i, int c, int) { return flip(i, c); }
     static int test(const Pos&, int i, int c) { return test(i, c); }
-    static void back(const Pos&) { restorenode(); }
+    static void back(const Pos&, int p) {
+        copyregion(board, slot(p));
+        if (oddbits && oddbits2) copyregion(board, slot(p));
+    }
 
 private:
+    // The board stack's copy for ply p, where mvstack stands at that ply.
+    static int16_t* slot(int p) { return tboardstack + (p - 1) * endbrd; }
     static void copyregion(int16_t* to, const int16_t* from) {
         std::memcpy(to + begbrd, from + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
     }

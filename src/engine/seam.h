@@ -31,10 +31,11 @@
 // itself holds the position, kept and taken back as above):
 //
 //   here()              the position the board holds
-//   hold(at)            at an exact node: the node's position `at` kept
-//   flip(to, from, i, c)   the move of flip(i, c) from `from`; `to` the result
+//   hold(at, p)         at the exact node of ply p: its position `at` kept
+//   flip(to, from, i, c, p)   the move of flip(i, c) from `from` at ply p;
+//                       `to` the result
 //   test(at, i, c)      test(i, c) on `at`
-//   back(from)          the node's position `from` again after a move
+//   back(from, p)       the position `from` of ply p again after a move
 //
 // The plain board is the reference: the others make the same lists, moves
 // and counts with words of bits.
