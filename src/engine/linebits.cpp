@@ -12,6 +12,7 @@ namespace kx {
 
 uint32_t lbocc[kLines], lbwhite[kLines];
 uint32_t lbopen[20];
+uint32_t lblegal[kPlyTables][21];
 uint64_t LineBoard::dirs[kListSize];
 int16_t LineBoard::raw[kListSize];
 
@@ -268,11 +269,16 @@ void lbgenmoves() {
     // SE, NW, SW, NE)
     uint32_t t[21][8], legal[21];
     for (int y = 1; y <= n; ++y) {
+        const uint32_t e = lbopen[y] & ~lbocc[y - 1] & lblist[y];
+        legal[y] = e;   // the empty squares until the passes below
+        // a full row captures nothing along itself: late in the game most are
+        if (!e) {
+            t[y][0] = t[y][1] = 0;
+            continue;
+        }
         const uint32_t o = sd.own(y - 1), p = sd.opp(y - 1);
-        const uint32_t e = lbopen[y] & ~(o | p) & lblist[y];
         t[y][0] = e & ((fillwest(o, p) & p) >> 1);
         t[y][1] = e & ((filleast(o, p) & p) << 1);
-        legal[y] = e;   // the empty squares until the passes below
     }
     // Runs of opponent pieces that end at an own piece going south, south-east
     // and south-west, starting one row below the row at hand; then north.
@@ -288,28 +294,34 @@ void lbgenmoves() {
         sw = p & ((below | sw) << 1);
         below = sd.own(y - 1);
     }
-    uint32_t nn = 0, ne = 0, nw = 0, above = 0;
+    // and the rows that hold a move
+    uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
+    uint32_t* legalrows = lblegal[cply];
     for (int y = 1; y <= n; ++y) {
+        uint32_t* ty = t[y];
         const uint32_t e = legal[y];
-        t[y][3] = e & nn;
-        t[y][7] = e & (ne >> 1);
-        t[y][5] = e & (nw << 1);
+        ty[3] = e & nn;
+        ty[7] = e & (ne >> 1);
+        ty[5] = e & (nw << 1);
         const uint32_t p = sd.opp(y - 1);
         nn = p & (above | nn);
         ne = p & ((above | ne) >> 1);
         nw = p & ((above | nw) << 1);
         above = sd.own(y - 1);
+        const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
+        legal[y] = l;
+        legalrows[y] = l;
+        rows |= static_cast<uint32_t>(l != 0) << y;
     }
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
     int sums[21][21], counts[21][21];
     uint64_t dirs[21][21];
     uint64_t ranks[6] = {0, 0, 0, 0, 0, 0};   // bit r - 1 for list position r
-    for (int y = 1; y <= n; ++y) {
+    for (; rows; rows &= rows - 1) {
+        const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
-        const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
-        legal[y] = l;
-        if (!l) continue;
+        const uint32_t l = legal[y];
         for (uint32_t m = l; m; m &= m - 1) {
             const int x = __builtin_ctz(m);
             sums[y][x] = 0;

@@ -20,6 +20,7 @@ constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the 
 extern uint32_t lbocc[kLines];             // occupied squares of each line
 extern uint32_t lbwhite[kLines];           // its white pieces (code 1); the others are black
 extern uint32_t lbopen[20];                // per row, bit x: squares empty at the root
+extern uint32_t lblegal[kPlyTables][21];   // per row, bit x: the squares of the node's move list
 
 bool lbenter();   // set up at the root; false when the position does not suit
 void lbgenmoves();
@@ -60,7 +61,9 @@ struct LineBoard {
         raw[a] = raw[b];
         raw[b] = r;
     }
-    static bool mayhold(int, int) { return true; }
+    static bool mayhold(int x, int y) {
+        return static_cast<unsigned>(x) < 21 && static_cast<unsigned>(y) < 21 && (lblegal[cply][y] >> x & 1);
+    }
     static void savenode() { lbsavenode(cply); }
     static void restorenode() { lbrestorenode(cply); }
     static bool empty(int i) { return lbempty(sqrx[i], sqry[i]); }

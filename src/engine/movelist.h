@@ -14,8 +14,9 @@ namespace kx {
 // largest board: 40 plies of at most 361 moves, plus the unused entry 0.
 constexpr int kListSize = 40 * 361 + 1;
 
-// The scores have room for the selection to read seven entries past a list.
-extern int16_t xmvx[kListSize], xmvy[kListSize], xmveval[kListSize + 7], xmvflip[kListSize];
+// Columns, rows and scores have room for eight entries at a time to be read
+// past a list.
+extern int16_t xmvx[kListSize + 7], xmvy[kListSize + 7], xmveval[kListSize + 7], xmvflip[kListSize];
 extern int16_t *mvx, *mvy, *mveval, *mvflip;
 extern int16_t nmoves, cmove;
 extern int16_t killerx, killery;
@@ -80,18 +81,36 @@ template <class B> inline void picknextmove() {
     B::swapentries(base + c, base + best);
 }
 
+// The first position of the list that holds the move (x, y), or 0.
+inline int findentry(int x, int y) {
+    const int n = nmoves;
+#if defined(__SSE2__)
+    const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m128i wx = _mm_set1_epi16(static_cast<int16_t>(x)), wy = _mm_set1_epi16(static_cast<int16_t>(y));
+    for (int i = 1; i <= n; i += 8) {
+        // the columns and rows read past the list stay inside the store
+        const __m128i valid = _mm_cmplt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(n - i + 1)));
+        const __m128i hx = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mvx + i)), wx);
+        const __m128i hy = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mvy + i)), wy);
+        const int hit = _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(hx, hy), valid));
+        if (hit) return i + (__builtin_ctz(static_cast<unsigned>(hit)) >> 1);
+    }
+#else
+    for (int i = 1; i <= n; ++i)
+        if (mvx[i] == x && mvy[i] == y) return i;
+#endif
+    return 0;
+}
+
 template <class B> inline void setkiller() {
     // Most killers are not among the node's moves: the board may know it at once.
     if (!B::mayhold(killerx, killery)) return;
-    for (int i = 1; i <= nmoves; ++i) {
-        if (mvx[i] == killerx && mvy[i] == killery) {
-            if (ccolor == 2)
-                mveval[i] = static_cast<int16_t>(mveval[i] - 20);
-            else
-                mveval[i] = static_cast<int16_t>(mveval[i] + 20);
-            return;
-        }
-    }
+    const int i = findentry(killerx, killery);
+    if (i == 0) return;
+    if (ccolor == 2)
+        mveval[i] = static_cast<int16_t>(mveval[i] - 20);
+    else
+        mveval[i] = static_cast<int16_t>(mveval[i] + 20);
 }
 
 }  // namespace kx
