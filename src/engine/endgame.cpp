@@ -1,7 +1,6 @@
 #include "engine/endgame.h"
 
 #include "engine/movelist.h"
-#include "engine/node.h"
 #include "engine/search.h"
 #include "engine/seam.h"
 #include "rules/board.h"

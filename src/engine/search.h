@@ -44,9 +44,7 @@ void compmove();
 void scanmoves();
 int16_t finalvalue();   // value of the finished game for cwhite, cblack
 
-// The node search over a board of engine/seam.h.
+// The node search over a board of engine/seam.h, at cply from the globals.
 template <class B> void compmove();
-template <class B> void scanmoves();
-template <class B> void uptree();
 
 }  // namespace kx
