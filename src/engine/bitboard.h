@@ -253,40 +253,39 @@ template <class W> struct Bits {
 private:
     // On the 64-bit board the four lines through a square are read as bytes
     // (a row directly, the other lines gathered by a multiplication), and
-    // tables give what a byte line turns from the square's place on it.
+    // tables give what a byte line turns from the square's place on it: the
+    // row and the diagonals count places by columns, the column by rows.
+    struct Closing {
+        int x, y;                      // the square's column and row, from 0
+        uint8_t row, col, diag, anti;  // the own pieces that close a line
+    };
+    static Closing closing(int s, uint64_t own, uint64_t opp) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        const int x = s & 7, y = s >> 3;
+        const uint8_t* out = t.outflank[x];
+        const uint64_t co = ((opp >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t cp = ((own >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t d = t.diagonal[s], a = t.antidiagonal[s];
+        return {x, y, static_cast<uint8_t>(out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF)),
+                static_cast<uint8_t>(t.outflank[y][co] & cp),
+                static_cast<uint8_t>(out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)),
+                static_cast<uint8_t>(out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56))};
+    }
     static uint64_t lineflips(int s, uint64_t own, uint64_t opp) {
         constexpr uint64_t bytes = 0x0101010101010101ull;
         const LineTables& t = linetables;
-        const int x = s & 7, y = s >> 3;
-        const uint8_t* out = t.outflank[x];
-        const uint8_t* turned = t.flipped[x];
-        // the row
-        uint64_t f = static_cast<uint64_t>(turned[out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF)]) << (8 * y);
-        // the column, counted by rows
-        const uint64_t co = ((opp >> x) & bytes) * 0x0102040810204080ull >> 56;
-        const uint64_t cp = ((own >> x) & bytes) * 0x0102040810204080ull >> 56;
-        f |= t.column[t.flipped[y][t.outflank[y][co] & cp]] << x;
-        // the two diagonals, counted by columns
-        const uint64_t d = t.diagonal[s], a = t.antidiagonal[s];
-        f |= (turned[out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)] * bytes) & d;
-        f |= (turned[out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56)] * bytes) & a;
-        return f;
+        const Closing c = closing(s, own, opp);
+        const uint8_t* turned = t.flipped[c.x];
+        return static_cast<uint64_t>(turned[c.row]) << (8 * c.y) | t.column[t.flipped[c.y][c.col]] << c.x |
+               ((turned[c.diag] * bytes) & t.diagonal[s]) | ((turned[c.anti] * bytes) & t.antidiagonal[s]);
     }
-
     // What lineflips turns, counted.
     static int linecount(int s, uint64_t own, uint64_t opp) {
-        constexpr uint64_t bytes = 0x0101010101010101ull;
         const LineTables& t = linetables;
-        const int x = s & 7, y = s >> 3;
-        const uint8_t* out = t.outflank[x];
-        const uint8_t* counted = t.flippedcount[x];
-        const uint64_t co = ((opp >> x) & bytes) * 0x0102040810204080ull >> 56;
-        const uint64_t cp = ((own >> x) & bytes) * 0x0102040810204080ull >> 56;
-        const uint64_t d = t.diagonal[s], a = t.antidiagonal[s];
-        return counted[out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF)] +
-               t.flippedcount[y][t.outflank[y][co] & cp] +
-               counted[out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)] +
-               counted[out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56)];
+        const Closing c = closing(s, own, opp);
+        const uint8_t* counted = t.flippedcount[c.x];
+        return counted[c.row] + t.flippedcount[c.y][c.col] + counted[c.diag] + counted[c.anti];
     }
 
     static int count64(uint64_t x) {

@@ -26,10 +26,6 @@ struct Ply {
 };
 Ply plies[kPlyTables];
 
-// The empty squares of the compacted list still empty at each ply, in list
-// order: a child's list is its parent's without the square just played.
-int16_t lists[kPlyTables][kSquareList + 1];
-
 int16_t finalof(int diff) {
     const int v = diff == 0 ? 0 : diff > 0 ? diff + 20000 : diff - 20000;
     return static_cast<int16_t>(losemode ? -v : v);
@@ -51,36 +47,79 @@ inline bool cuts(int p, const Ply& n, int v) {
     return n.lo >= n.hi;
 }
 
+// The squares of the compacted list still empty at a node, in list order: a
+// child's list is its parent's without the square just played. Up to 64
+// list positions they are the bits of a word (bit i - 1 for position i);
+// past that, rows of list positions by ply. eachat(p, take) hands take each
+// position i (and its place j in the row) until take says stop; the
+// position known to be no move for the side to move is left out.
+struct Bits64List {
+    uint64_t left, skip;
+    template <class F> bool eachat(int, F take) const {
+        for (uint64_t m = left & ~skip; m; m &= m - 1)
+            if (take(__builtin_ctzll(m) + 1, 0)) return true;
+        return false;
+    }
+    Bits64List without(int i, int, int) const { return {left & ~(uint64_t{1} << (i - 1)), 0}; }
+    bool none() const { return left == 0; }
+    int first(int) const { return __builtin_ctzll(left) + 1; }
+    Bits64List skipfirst() const { return {left, left & (0 - left)}; }
+    Bits64List passed(int) const { return {left, 0}; }
+};
+
+int16_t rows[kPlyTables][kSquareList + 1];
+
+struct RowList {
+    int k;         // squares in the row of the node's ply
+    bool skip1;    // the first is no move for the side to move
+    template <class F> bool eachat(int p, F take) const {
+        for (int j = skip1 ? 1 : 0; j < k; ++j)
+            if (take(rows[p][j], j)) return true;
+        return false;
+    }
+    RowList without(int, int j, int p) const {
+        for (int m = 0; m < j; ++m) rows[p + 1][m] = rows[p][m];
+        for (int m = j + 1; m < k; ++m) rows[p + 1][m - 1] = rows[p][m];
+        return {k - 1, false};
+    }
+    bool none() const { return k == 0; }
+    int first(int p) const { return rows[p][0]; }
+    RowList skipfirst() const { return {k, true}; }
+    RowList passed(int p) const {
+        for (int m = 0; m < k; ++m) rows[p + 1][m] = rows[p][m];
+        return {k, false};
+    }
+};
+
 template <class B> using Pos = typename B::Pos;
 
-template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout);
+template <class B, class L> int16_t fcompmove(int p, Pos<B> at, L list);
 
 // The child one ply down (after a move or a pass), then the node's
-// position back. firstout: the child's first square is known to be no
-// move for it.
-template <class B> int16_t fuptree(int p, const Pos<B>& to, const Pos<B>& from, int k, bool firstout) {
-    const int16_t v = fcompmove<B>(p + 1, to, k, firstout);
+// position back.
+template <class B, class L> int16_t fuptree(int p, const Pos<B>& to, const Pos<B>& from, const L& list) {
+    const int16_t v = fcompmove<B>(p + 1, to, list);
     B::back(from, p);
     return v;
 }
 
 // The node at ply p has just moved (from `from` to `to`) and one empty
-// square is left for the opponent, the child at p + 1 with k squares in its
-// list.
-template <class B> int16_t lastmove(int p, const Pos<B>& to, const Pos<B>& from, int k) {
+// square is left for the opponent, the child at p + 1 with `list`: when the
+// opponent can take the square, the game ends without a node.
+template <class B, class L> int16_t lastmove(int p, const Pos<B>& to, const Pos<B>& from, const L& list) {
     // An edited board can make the count of empty squares disagree with the
     // board; then there is no last square to take here.
-    if (k == 0) return fuptree<B>(p, to, from, k, false);
+    if (list.none()) return fuptree<B>(p, to, from, list);
     const Ply& child = plies[p + 1];
-    const int n = B::test(to, lists[p + 1][0], child.colour);
-    if (!n) return fuptree<B>(p, to, from, k, true);
+    const int n = B::test(to, list.first(p + 1), child.colour);
+    if (!n) return fuptree<B>(p, to, from, list.skipfirst());
     B::back(from, p);
     return finalof(diffafter(child.diff, child.colour, n));
 }
 
-// The exact node at ply p (cply) on position `at`: its k empty squares are
-// lists[p], its state plies[p].
-template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout) {
+// The exact node at ply p on position `at`, its state plies[p], its empty
+// squares `list`.
+template <class B, class L> int16_t fcompmove(int p, Pos<B> at, L list) {
     ++nodecount;
     if (p <= bestflag) bestline[p][p] = 0;
     Ply& n = plies[p];
@@ -92,25 +131,22 @@ template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout) {
     tbesteval[p] = static_cast<int16_t>(n.best);
     tbestxmove[p] = 0;
     tbestymove[p] = 0;
-    const int16_t* list = lists[p];
-    int16_t* next = lists[p + 1];
     Ply& child = plies[p + 1];
     bool moved = false;
-    for (int j = firstout ? 1 : 0; j < k; ++j) {
-        const int i = list[j];
+    int16_t cut = 0;
+    const bool stopped = list.eachat(p, [&](int i, int j) {
         Pos<B> to;
         const int f = B::flip(to, here, i, n.colour, p);
-        if (!f) continue;
+        if (!f) return false;
         moved = true;
         child.colour = 3 - n.colour;
         child.diff = diffafter(n.diff, n.colour, f);
         child.empty = n.empty - 1;
         child.lo = n.lo;
         child.hi = n.hi;
-        for (int m = 0; m < j; ++m) next[m] = list[m];
-        for (int m = j + 1; m < k; ++m) next[m - 1] = list[m];
-        const int v = child.empty == 1 && oddbits2 == 0 ? lastmove<B>(p, to, here, k - 1)
-                                                         : fuptree<B>(p, to, here, k - 1, false);
+        const L rest = list.without(i, j, p);
+        const int v = child.empty == 1 && oddbits2 == 0 ? lastmove<B>(p, to, here, rest)
+                                                         : fuptree<B>(p, to, here, rest);
         if (trimflag) {
             if (n.colour == 2) {
                 if (v < n.hi) n.hi = v;
@@ -125,100 +161,20 @@ template <class B> int16_t fcompmove(int p, Pos<B> at, int k, bool firstout) {
                 tbestxmove[p] = static_cast<int16_t>(B::column(i));
                 tbestymove[p] = static_cast<int16_t>(B::row(i));
             }
-            if (cuts(p, n, v)) return static_cast<int16_t>(v);
+            if (cuts(p, n, v)) {
+                cut = static_cast<int16_t>(v);
+                return true;
+            }
         }
-    }
+        return false;
+    });
+    if (stopped) return cut;
     if (!moved) {
         if (plies[p - 1].pass) return finalof(n.diff);
         n.pass = 1;
         child = n;
         child.colour = 3 - n.colour;
-        for (int m = 0; m < k; ++m) next[m] = list[m];
-        return fuptree<B>(p, here, here, k, false);
-    }
-    return static_cast<int16_t>(n.best);
-}
-
-// The last squares: the exact node of fcompmove for a list of at most 64
-// positions, held as bits (bit i - 1 for list position i): a child's list is
-// its parent's less one bit, in the same order. skip: positions known to be
-// no move for the side to move.
-template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t skip);
-
-template <class B>
-int16_t lastdown(int p, const Pos<B>& to, const Pos<B>& from, uint64_t left, uint64_t skip) {
-    const int16_t v = lastsquares<B>(p + 1, to, left, skip);
-    B::back(from, p);
-    return v;
-}
-
-template <class B> int16_t lastsquares(int p, Pos<B> at, uint64_t left, uint64_t skip) {
-    ++nodecount;
-    if (p <= bestflag) bestline[p][p] = 0;
-    Ply& n = plies[p];
-    if (n.empty <= 0) return finalof(n.diff);
-    if (p > maxply) maxply = static_cast<int16_t>(p);
-    const Pos<B>& here = B::hold(at, p);
-    n.best = n.colour == 1 ? -32000 : 32000;
-    n.pass = 0;
-    tbesteval[p] = static_cast<int16_t>(n.best);
-    tbestxmove[p] = 0;
-    tbestymove[p] = 0;
-    Ply& child = plies[p + 1];
-    bool moved = false;
-    for (uint64_t m = left & ~skip; m; m &= m - 1) {
-        const int i = __builtin_ctzll(m) + 1;
-        Pos<B> to;
-        const int f = B::flip(to, here, i, n.colour, p);
-        if (!f) continue;
-        moved = true;
-        child.colour = 3 - n.colour;
-        child.diff = diffafter(n.diff, n.colour, f);
-        child.empty = n.empty - 1;
-        child.lo = n.lo;
-        child.hi = n.hi;
-        const uint64_t rest = left & ~(uint64_t{1} << (i - 1));
-        int v;
-        if (child.empty == 1 && oddbits2 == 0) {
-            // The opponent's last square, without a node when it can take it.
-            if (rest == 0) {
-                v = lastdown<B>(p, to, here, rest, 0);
-            } else {
-                const int last = __builtin_ctzll(rest) + 1;
-                const int nf = B::test(to, last, child.colour);
-                if (nf) {
-                    B::back(here, p);
-                    v = finalof(diffafter(child.diff, child.colour, nf));
-                } else {
-                    v = lastdown<B>(p, to, here, rest, uint64_t{1} << (last - 1));
-                }
-            }
-        } else {
-            v = lastdown<B>(p, to, here, rest, 0);
-        }
-        if (trimflag) {
-            if (n.colour == 2) {
-                if (v < n.hi) n.hi = v;
-            } else {
-                if (v > n.lo) n.lo = v;
-            }
-        }
-        if (n.colour == 1 ? v > n.best : v < n.best) {
-            if (zapmove == 0) {
-                n.best = v;
-                tbesteval[p] = static_cast<int16_t>(v);
-                tbestxmove[p] = static_cast<int16_t>(B::column(i));
-                tbestymove[p] = static_cast<int16_t>(B::row(i));
-            }
-            if (cuts(p, n, v)) return static_cast<int16_t>(v);
-        }
-    }
-    if (!moved) {
-        if (plies[p - 1].pass) return finalof(n.diff);
-        n.pass = 1;
-        child = n;
-        child.colour = 3 - n.colour;
-        return lastdown<B>(p, here, here, left, 0);
+        return fuptree<B>(p, here, here, list.passed(p));
     }
     return static_cast<int16_t>(n.best);
 }
@@ -236,14 +192,17 @@ template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi
         }
     }
     const int p = cply;
-    if (nsqrs > 64)
-        for (int i = 1; i <= nsqrs; ++i) lists[p][i - 1] = static_cast<int16_t>(i);
     plies[p - 1].best = upbest;
     plies[p - 1].pass = uppass;
     plies[p] = {colour, cw - cb, nempty - cw - cb, lo, hi, 0, 0};
-    const int16_t v =
-        nsqrs <= 64 ? lastsquares<B>(p, B::here(), nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0)
-                    : fcompmove<B>(p, B::here(), nsqrs, false);
+    const Pos<B> at = B::here();
+    int16_t v;
+    if (nsqrs <= 64) {
+        v = fcompmove<B>(p, at, Bits64List{nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0});
+    } else {
+        for (int i = 1; i <= nsqrs; ++i) rows[p][i - 1] = static_cast<int16_t>(i);
+        v = fcompmove<B>(p, at, RowList{nsqrs, false});
+    }
     nsqrs = oldsqrs;
     return v;
 }

@@ -39,24 +39,8 @@ struct PlainBoard {
     }
 
     static bool empty(int i) { return board[sqrpos[i]] == 0; }
-    static int flip(int i, int c) {
-        ccolor = static_cast<int16_t>(c);
-        cxpos = sqrx[i];
-        cypos = sqry[i];
-        execmove = 1;
-        qevalpos();
-        if (!islegal) return 0;
-        board[tpos] = ccolor;
-        return nflip;
-    }
-    static int test(int i, int c) {
-        ccolor = static_cast<int16_t>(c);
-        cxpos = sqrx[i];
-        cypos = sqry[i];
-        execmove = 0;
-        qevalpos();
-        return islegal ? nflip : 0;
-    }
+    static int flip(int i, int c) { return quicktest(i, c, 1); }
+    static int test(int i, int c) { return quicktest(i, c, 0); }
     static void exchange(int a, int b) {
         int16_t t;
         t = sqrpos[a]; sqrpos[a] = sqrpos[b]; sqrpos[b] = t;
@@ -82,6 +66,18 @@ struct PlainBoard {
     }
 
 private:
+    // The quick move test of the rules on list position i for colour c; with
+    // make 1 the move is made.
+    static int quicktest(int i, int c, int16_t make) {
+        ccolor = static_cast<int16_t>(c);
+        cxpos = sqrx[i];
+        cypos = sqry[i];
+        execmove = make;
+        qevalpos();
+        if (!islegal) return 0;
+        if (make) board[tpos] = ccolor;
+        return nflip;
+    }
     // The board stack's copy for ply p, where mvstack stands at that ply.
     static int16_t* slot(int p) { return tboardstack + (p - 1) * endbrd; }
     static void copyregion(int16_t* to, const int16_t* from) {
