@@ -32,17 +32,6 @@ int16_t alphaflag = 1, evapflag = 1;
 int64_t nodecount = 0;
 bool fastboards = true;
 
-int16_t finalvalue() {
-    int v;
-    if (cwhite == cblack)
-        v = 0;
-    else if (cwhite > cblack)
-        v = cwhite - cblack + 20000;
-    else
-        v = cwhite - cblack - 20000;
-    if (losemode) v = -v;
-    return static_cast<int16_t>(v);
-}
 
 namespace {
 
@@ -55,6 +44,11 @@ void newbestline(int p, int code) {
         ++c;
     }
     if (c < 16) bestline[p][c] = 0;
+}
+
+int16_t finalof(int cw, int cb) {
+    const int v = cw == cb ? 0 : cw > cb ? cw - cb + 20000 : cw - cb - 20000;
+    return static_cast<int16_t>(losemode ? -v : v);
 }
 
 template <class B> void rootscan();
@@ -84,6 +78,8 @@ void compmove() {
 
 void scanmoves() { rootloop(); }
 
+int16_t finalvalue() { return finalof(cwhite, cblack); }
+
 namespace {
 
 // A node of the main search keeps its state in its own frame and hands its
@@ -102,16 +98,11 @@ struct Up {
     int up2moves;     // the number of moves of the node two plies up
 };
 
-int16_t finalof(int cw, int cb) {
-    const int v = cw == cb ? 0 : cw > cb ? cw - cb + 20000 : cw - cb - 20000;
-    return static_cast<int16_t>(losemode ? -v : v);
-}
-
 // What the node at ply cply gets from the globals and the ply tables.
 Up upfromglobals() {
     const int p = cply;
-    return {ccolor,        cwhite,           cblack,                  ccut,
-            upscore,       windowlo,         windowhi,                tbesteval[p - 1],
+    return {ccolor,   cwhite,   cblack,           ccut,
+            upscore,  windowlo, windowhi,         tbesteval[p - 1],
             tispass[p - 1] == 1, tnmoves[p - 1], p > 1 ? tnmoves[p - 2] : 0};
 }
 
