@@ -74,9 +74,11 @@ const uint8_t* glyph(int height, uint8_t ch);
 // DOS INT 21h 06h: the next key code without waiting, 0 when none; extended
 // keys arrive as 0 and then the PC scan code. When no key is waiting the call
 // yields the processor until the next event, tick or frame, so polling loops
-// do not burn a core.
+// do not burn a core. A Ctrl-C, a closed or a lost window reaches the game at
+// its next read however many keys wait (see Backend::urgent).
 int getkey();
 // The same without yielding: for the search, which reads between root moves.
+// It also shows the screen and takes in events when keys already wait.
 int getkeynow();
 // Backends put keys here: a plain code, or pushext(scan) for an extended key.
 void pushkey(uint8_t code);
@@ -172,6 +174,11 @@ public:
     virtual bool hasgraphics() = 0;
     // Leave the machine as found (terminal modes, window); called once.
     virtual void shutdown() = 0;
+    // Whether a way out (Ctrl-C, the window closed or lost) may have come in
+    // since the last pump: a key read then pumps before it takes a key that
+    // already waits, so the way out is not queued behind them. Called at
+    // every such read: it must be cheap and never wait.
+    virtual bool urgent() { return false; }
 };
 
 // With no backend set (or after setbackend(nullptr)) a built-in one stands

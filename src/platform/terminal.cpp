@@ -242,6 +242,7 @@ public:
     bool haspointer() override { return false; }
     bool hasgraphics() override { return false; }
     void shutdown() override;
+    bool urgent() override;
 
 private:
     void message(const char* text);
@@ -547,6 +548,14 @@ void Terminal::pump(int timeoutms) {
         decode(true);
     }
     decode(false);
+}
+
+// Bytes the terminal has sent that are not read yet may hold a Ctrl-C: they
+// are read now, behind the keys already taken, and the Ctrl-C jumps them.
+bool Terminal::urgent() {
+    if (!screen_ || given) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 int64_t Terminal::nowms() {
