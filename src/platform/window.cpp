@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -23,8 +24,11 @@
 
 namespace pc {
 
-void quietxerrors();                    // xerrors.cpp
-void onxconnectionlost(void (*lost)());   // xerrors.cpp
+// xerrors.cpp
+void quietxerrors();
+void onxconnectionlost(void (*lost)());
+void watchxwindow(SDL_Window* w);
+bool xwindowdestroyed(const SDL_SysWMmsg* m);
 
 bool displaynamed() {
     const char* x = std::getenv("DISPLAY");
@@ -363,6 +367,7 @@ public:
     bool haspointer() override { return true; }
     bool hasgraphics() override { return true; }
     void shutdown() override;
+    bool urgent() override { return urgent_.load(std::memory_order_relaxed); }
     void connectionlost();   // on the presenter, from the X library
     bool shown(std::vector<uint32_t>& out, int& w, int& h);
 
@@ -397,6 +402,8 @@ private:
     uint64_t inputs_ = 0;        // events the game may wait for
     int64_t ack_ = 0;            // the last sync the presenter has reached
     bool ready_ = false, failed_ = false, closed_ = false, lost_ = false;
+    // A Ctrl-C in keyq_, or closed_ or lost_ set, since the game last pumped.
+    std::atomic<bool> urgent_{false};
     std::string why_;
     std::vector<uint32_t> grab_;   // the window's pixels, when a test asks
     int grabw_ = 0, grabh_ = 0;
@@ -574,7 +581,10 @@ bool Window::start(std::string& why) {
     }
     wakeevent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    if (driver && std::strcmp(driver, "x11") == 0) onxconnectionlost(lostconnection);
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        onxconnectionlost(lostconnection);
+        watchxwindow(win_);
+    }
 
     // Sound when there is an audio device; silence otherwise.
     Mute mute;
@@ -608,6 +618,7 @@ void Window::finish() {
         SDL_CloseAudioDevice(speaker_.dev);
         speaker_.dev = 0;
         audio_ = false;
+        playing_ = false;   // a window opened again starts paused
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (win_) SDL_DestroyWindow(win_);
@@ -632,6 +643,9 @@ void Window::run() {
     refresh();
     while (!stopping_) {
         SDL_Event e;
+        // The game's wake-ups travel through the window: once another
+        // client has destroyed it they are lost, and only the timeout lets
+        // the presenter see that it is to stop.
         if (SDL_WaitEventTimeout(&e, 500)) {
             int n = 0;
             do handle(e);
@@ -798,6 +812,7 @@ void Window::putkey(uint8_t code) {
         std::lock_guard<std::mutex> lk(mu_);
         keyq_.push_back(code);
         ++inputs_;
+        if (code == 3) urgent_ = true;
     }
     cv_.notify_all();
 }
@@ -858,9 +873,18 @@ void Window::handle(const SDL_Event& e) {
         {
             std::lock_guard<std::mutex> lk(mu_);
             closed_ = true;
+            urgent_ = true;
             ++inputs_;
         }
         cv_.notify_all();
+        break;
+    case SDL_SYSWMEVENT:
+        // Destroyed by another client: the window is gone as after a close.
+        if (xwindowdestroyed(e.syswm.msg)) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            handle(q);
+        }
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -951,19 +975,23 @@ void Window::pump(int timeoutms) {
         req = ++syncreq_;
     }
     if (show) wake(frame);
-    // Whatever happened before this pump is in the queues once the presenter
-    // has come to this mark (bounded, should it be stuck in the system).
-    wake(sync, req);
+    // A pump that may not wait takes whatever happened before it, once the
+    // presenter has come to this mark (bounded, should it be stuck in the
+    // system). One that waits is woken by whatever comes, and leaves the
+    // presenter asleep when nothing does.
+    if (timeoutms <= 0) wake(sync, req);
     std::vector<uint16_t> keys;
     bool closed, lost;
     {
         std::unique_lock<std::mutex> lk(mu_);
-        cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return ack_ >= req || lost_; });
-        if (timeoutms > 0 && keyq_.empty() && !closed_ && !lost_) {
+        if (timeoutms <= 0) {
+            cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return ack_ >= req || lost_; });
+        } else if (keyq_.empty() && !closed_ && !lost_) {
             const uint64_t seen = inputs_;
             cv_.wait_for(lk, std::chrono::milliseconds(timeoutms),
                          [&] { return inputs_ != seen || closed_ || lost_; });
         }
+        urgent_ = false;
         keys.assign(keyq_.begin(), keyq_.end());
         keyq_.clear();
         closed = closed_;
@@ -1018,6 +1046,7 @@ void Window::connectionlost() {
     {
         std::lock_guard<std::mutex> lk(mu_);
         lost_ = true;
+        urgent_ = true;
         ++inputs_;
     }
     cv_.notify_all();
