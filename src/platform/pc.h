@@ -45,6 +45,12 @@ void presentifchanged();
 void screensize(int& width, int& height);
 // Fills out[width * height] with 0x00RRGGBB pixels (no pointer, no cursor).
 void renderscreen(uint32_t* out);
+// Pixel row y of that picture into out[640]; and the bytes of video memory
+// that row is drawn from into mem (at most 320, their number returned), so a
+// backend that keeps them draws again only the rows whose bytes changed (the
+// palette, the mode and the cursor aside).
+void renderline(int y, uint32_t* out);
+int linesource(int y, uint8_t* mem);
 // A 6-bit EGA colour as 0x00RRGGBB.
 uint32_t egargb(int value);
 

@@ -380,6 +380,7 @@ private:
     void refresh();
     void compose(bool ptr);
     void draw();
+    void putrows(SDL_Surface* surf, const Rect& d, int y0, int y1);
     void handle(const SDL_Event& e);
     void pointerat(int wx, int wy);
     void putkey(uint8_t code);
@@ -391,6 +392,7 @@ private:
     std::mutex mu_;
     std::condition_variable cv_;
     uint32_t next_[640 * 400];   // the picture last presented
+    uint8_t nextrows_[400] = {};   // its rows changed since the presenter took it
     int nextheight_ = 400, nextmode_ = 0x03;
     uint64_t nextver_ = 0;
     bool ptrwant_ = false;       // the driver shows its pointer
@@ -414,6 +416,9 @@ private:
     std::atomic<bool> framewake_{false};
     std::atomic<uint32_t> wakeevent_{0};
     uint32_t gframe_[640 * 400];
+    uint8_t gmem_[400][320];       // the video memory each row was drawn from
+    uint8_t gpal_[16] = {};
+    int gmode_ = -1, gheight_ = 0, gcurcol_ = -1, gcurrow_ = -1;
     int64_t syncreq_ = 0;
     bool running_ = false;
 
@@ -426,12 +431,14 @@ private:
     bool stopping_ = false;
     Scaler scaler_;
     std::vector<uint32_t> scaled_;     // for a window of another pixel format
-    uint32_t shown_[640 * 400];        // the picture last scaled
+    std::vector<SDL_Rect> rects_;      // the parts of the window drawn again
     int shownheight_ = 0;
     uint64_t ver_ = 0;
 
     uint32_t base_[640 * 400];    // the emulated picture as last presented
     uint32_t frame_[640 * 400];   // the same with the pointer on it
+    uint8_t baserows_[400] = {};  // rows of base_ not yet in frame_
+    uint8_t framerows_[400] = {}; // rows of frame_ not yet in the window
     int height_ = 400;
     int basemode_ = 0x03;
     bool ptrshown_ = false;
@@ -507,8 +514,10 @@ bool Window::open(std::string& why) {
         inputs_ = 0;
         ack_ = syncreq_ = 0;
         nextver_ = 0;
+        std::fill(std::begin(nextrows_), std::end(nextrows_), 0);
         ptrwant_ = false;
     }
+    gmode_ = gcurcol_ = gcurrow_ = -1;
     thewindow = this;
     // Signals are the game's: the presenter never takes one.
     sigset_t all, old;
@@ -608,6 +617,9 @@ bool Window::start(std::string& why) {
     stopping_ = false;
     surface_ = nullptr;
     ver_ = 0;
+    shownheight_ = 0;
+    std::fill(std::begin(baserows_), std::end(baserows_), 0);
+    std::fill(std::begin(framerows_), std::end(framerows_), 0);
     syscursor_ = true;
     return true;
 }
@@ -671,23 +683,57 @@ void Window::wake(Wake what, int64_t n) {
     if (SDL_PushEvent(&e) <= 0 && what == frame) framewake_ = false;
 }
 
+// Only the rows whose video memory changed are drawn and handed over (and
+// the cursor's, where it was and where it is); a new mode or palette
+// changes them all.
 void Window::present() {
     if (!running_) return;
     int w = 640, h = 400;
     screensize(w, h);
-    renderscreen(gframe_);
-    int mode = videomode;
-    if (mode == 0x03) drawcursor(gframe_);
-    bool ptr = pointervisible();
+    const int mode = videomode;
+    const bool all = mode != gmode_ || h != gheight_ || std::memcmp(gpal_, palreg, sizeof gpal_) != 0;
+    gmode_ = mode;
+    gheight_ = h;
+    std::memcpy(gpal_, palreg, sizeof gpal_);
+    int col = -1, row = -1;
+    if (mode == 0x03) getcursor(col, row);
+    const bool moved = col != gcurcol_ || row != gcurrow_;
+    uint8_t rows[400];
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        uint8_t mem[320];
+        const int n = linesource(y, mem);
+        bool redo = all || std::memcmp(mem, gmem_[y], static_cast<size_t>(n)) != 0;
+        if (mode == 0x03 && moved && (y / 16 == gcurrow_ || y / 16 == row)) redo = true;
+        if (redo) {
+            std::memcpy(gmem_[y], mem, static_cast<size_t>(n));
+            renderline(y, gframe_ + static_cast<size_t>(y) * 640);
+        }
+        rows[y] = redo;
+        any = any || redo;
+    }
+    gcurcol_ = col;
+    gcurrow_ = row;
+    if (mode == 0x03 && row >= 0 && row < 25 && rows[row * 16 + 13]) drawcursor(gframe_);
+    const bool ptr = pointervisible();
+    bool show;
     {
         std::lock_guard<std::mutex> lk(mu_);
-        std::memcpy(next_, gframe_, sizeof(uint32_t) * 640 * static_cast<size_t>(h));
-        nextheight_ = h;
-        nextmode_ = mode;
-        ++nextver_;
+        if (any) {
+            for (int y = 0; y < h; ++y)
+                if (rows[y]) {
+                    std::memcpy(next_ + static_cast<size_t>(y) * 640, gframe_ + static_cast<size_t>(y) * 640,
+                                sizeof(uint32_t) * 640);
+                    nextrows_[y] = 1;
+                }
+            nextheight_ = h;
+            nextmode_ = mode;
+            ++nextver_;
+        }
+        show = any || ptr != ptrwant_;
         ptrwant_ = ptr;
     }
-    wake(frame);
+    if (show) wake(frame);
 }
 
 // On the presenter: the window's size for the game's mouse reads, the last
@@ -705,7 +751,13 @@ void Window::refresh() {
         ph_ = ph;
         fresh = nextver_ != ver_;
         if (fresh) {
-            std::memcpy(base_, next_, sizeof(uint32_t) * 640 * static_cast<size_t>(nextheight_));
+            for (int y = 0; y < nextheight_; ++y)
+                if (nextrows_[y]) {
+                    std::memcpy(base_ + static_cast<size_t>(y) * 640, next_ + static_cast<size_t>(y) * 640,
+                                sizeof(uint32_t) * 640);
+                    nextrows_[y] = 0;
+                    baserows_[y] = 1;
+                }
             height_ = nextheight_;
             // Another mode puts the same point elsewhere in its pixels.
             if (basemode_ != nextmode_) windowpoint(lastwx_, lastwy_, ww, wh, pw, ph, nextmode_, mx_, my_);
@@ -718,12 +770,25 @@ void Window::refresh() {
     if (dirty_ || stale_) draw();
 }
 
-// The picture with the pointer where the driver shows one.
+// The picture with the pointer where the driver shows one: the rows that
+// changed, and those under the pointer where it was and where it goes.
 void Window::compose(bool ptr) {
+    constexpr int arrowrows = static_cast<int>(sizeof arrow / sizeof arrow[0]);
+    auto under = [this](int top) {
+        for (int y = std::max(top, 0); y < std::min(top + arrowrows, height_); ++y) baserows_[y] = 1;
+    };
+    if (ptrshown_) under(ptry_);
     ptrshown_ = ptr;
     ptrx_ = mx_;
     ptry_ = my_;
-    std::memcpy(frame_, base_, sizeof(uint32_t) * 640 * static_cast<size_t>(height_));
+    if (ptr) under(ptry_);
+    for (int y = 0; y < height_; ++y)
+        if (baserows_[y]) {
+            std::memcpy(frame_ + static_cast<size_t>(y) * 640, base_ + static_cast<size_t>(y) * 640,
+                        sizeof(uint32_t) * 640);
+            baserows_[y] = 0;
+            framerows_[y] = 1;
+        }
     if (ptr) drawpointer(frame_, height_, ptrx_, ptry_);
     stale_ = true;
     // The system cursor stands in wherever the game shows no pointer.
@@ -733,6 +798,8 @@ void Window::compose(bool ptr) {
     }
 }
 
+// Scales the rows of frame_ that changed into the window, each run of them
+// on its own; the whole picture after a new size, mode or surface.
 void Window::draw() {
     dirty_ = false;
     SDL_Surface* surf = SDL_GetWindowSurface(win_);
@@ -743,31 +810,40 @@ void Window::draw() {
                  height_ != shownheight_;
     surface_ = surf;
     dst_ = d;
-
-    // Which source rows changed since the last picture.
-    int r0 = 0, r1 = height_ - 1;
-    if (!whole) {
-        if (!stale_) {
-            SDL_UpdateWindowSurface(win_);   // shown again as it was
-            return;
-        }
-        while (r0 <= r1 && std::memcmp(frame_ + r0 * 640, shown_ + r0 * 640, 640 * 4) == 0) ++r0;
-        while (r1 >= r0 && std::memcmp(frame_ + r1 * 640, shown_ + r1 * 640, 640 * 4) == 0) --r1;
-        stale_ = false;
-        if (r0 > r1) return;
+    if (!whole && !stale_) {
+        SDL_UpdateWindowSurface(win_);   // shown again as it was
+        return;
     }
     stale_ = false;
-    std::memcpy(shown_ + r0 * 640, frame_ + r0 * 640, sizeof(uint32_t) * 640 * static_cast<size_t>(r1 - r0 + 1));
     shownheight_ = height_;
-
     scaler_.setup(640, height_, d.w, d.h);
-    scaler_.across(frame_, r0, r1);
-    int y0 = 0, y1 = d.h - 1;
-    if (!whole) scaler_.outrows(r0, r1, y0, y1);
-    if (y0 > y1) return;
-
     if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
     if (whole) SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    rects_.clear();
+    for (int r0 = 0; r0 < height_;) {
+        if (!whole && !framerows_[r0]) {
+            ++r0;
+            continue;
+        }
+        int r1 = r0;
+        while (r1 + 1 < height_ && (whole || framerows_[r1 + 1])) ++r1;
+        std::fill(framerows_ + r0, framerows_ + r1 + 1, 0);
+        scaler_.across(frame_, r0, r1);
+        int y0 = 0, y1 = d.h - 1;
+        if (!whole) scaler_.outrows(r0, r1, y0, y1);
+        if (y0 <= y1) {
+            putrows(surf, d, y0, y1);
+            rects_.push_back(SDL_Rect{d.x, d.y + y0, d.w, y1 - y0 + 1});
+        }
+        r0 = r1 + 1;
+    }
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (whole) SDL_UpdateWindowSurface(win_);
+    else if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(win_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+// Output rows y0..y1 of the scaled picture into the window's pixels.
+void Window::putrows(SDL_Surface* surf, const Rect& d, int y0, int y1) {
     auto* pixels = static_cast<uint8_t*>(surf->pixels);
     uint32_t fmt = surf->format->format;
     if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
@@ -779,13 +855,6 @@ void Window::draw() {
         SDL_ConvertPixels(d.w, y1 - y0 + 1, SDL_PIXELFORMAT_RGB888, scaled_.data() + static_cast<size_t>(y0) * d.w,
                           d.w * 4, fmt, pixels + (d.y + y0) * surf->pitch + d.x * surf->format->BytesPerPixel,
                           surf->pitch);
-    }
-    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
-    if (whole) {
-        SDL_UpdateWindowSurface(win_);
-    } else {
-        SDL_Rect r{d.x, d.y + y0, d.w, y1 - y0 + 1};
-        SDL_UpdateWindowSurfaceRects(win_, &r, 1);
     }
 }
 
