@@ -125,6 +125,26 @@ bool speakeron();
 int dos_create(const char* name);
 // Creates a file that must not exist yet (-1 with errno EEXIST if it does).
 int dos_createnew(const char* name);
+// A temporary file beside another, for a save: owned while its handle is
+// open, by an advisory lock that tells other programs a live save writes
+// it. Made new, or taken over, emptied, when a save that ended before its
+// rename (killed) left it behind. -1 with errno EEXIST while a live save
+// owns it (or the name is no file of ours to take); any other errno is the
+// folder's or the disk's (EACCES: the folder takes no new file; ENOSPC: the
+// disk is full, of blocks or of inodes).
+int dos_createtemp(const char* name);
+// A second handle on the same open file (DOS 45h): it keeps the temporary's
+// lock while the first is closed. -1 on error.
+int dos_dup(int handle);
+// Removes such a temporary if no live save owns it: 0, or -1.
+int dos_dropstale(const char* name);
+// Opens an existing plain file for writing without emptying it.
+int dos_openwrite(const char* name);
+// Makes room for the first len bytes of the file, so that writing them
+// cannot run out of disk; the bytes there stay as they are. 0, or -1.
+int dos_reserve(int handle, int len);
+// Cuts the file to len bytes. 0, or -1.
+int dos_truncate(int handle, int len);
 int dos_open(const char* name);
 int dos_read(int handle, void* buf, int len);         // bytes read, -1 on error
 int dos_write(int handle, const void* buf, int len);  // bytes written, -1 on error
