@@ -229,6 +229,16 @@ const cchar_t* linechar(char16_t w) {
     }
 }
 
+// The bytes a key that the terminal's description names sends (its
+// extended keys have codes of ncurses' own, and their names are the
+// capabilities'); nullptr for a key without them.
+const char* keysequence(int key) {
+    const char* name = keyname(key);
+    if (!name) return nullptr;
+    const char* s = tigetstr(name);
+    return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
 enum class Shown { nothing, text, toosmall, graphics };
 
 class Terminal final : public Backend {
@@ -507,7 +517,7 @@ void Terminal::take(int ch) {
     if (ch >= 0x100) {
         decode(false);
         Keycodes kc;
-        if (cursekey(ch, kc)) push(kc);
+        if (cursekey(ch, kc) || sequencekey(keysequence(ch), kc)) push(kc);
         return;
     }
     if (ch < 0) return;
