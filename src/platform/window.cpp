@@ -683,6 +683,17 @@ void Window::wake(Wake what, int64_t n) {
     if (SDL_PushEvent(&e) <= 0 && what == frame) framewake_ = false;
 }
 
+// The rows of n marked in `marks` from one picture into the next stage's,
+// where `onto` marks them in turn.
+static void moverows(uint32_t* to, const uint32_t* from, uint8_t* marks, uint8_t* onto, int n) {
+    for (int y = 0; y < n; ++y)
+        if (marks[y]) {
+            std::memcpy(to + static_cast<size_t>(y) * 640, from + static_cast<size_t>(y) * 640, sizeof(uint32_t) * 640);
+            marks[y] = 0;
+            onto[y] = 1;
+        }
+}
+
 // Only the rows whose video memory changed are drawn and handed over (and
 // the cursor's, where it was and where it is); a new mode or palette
 // changes them all.
@@ -720,12 +731,7 @@ void Window::present() {
     {
         std::lock_guard<std::mutex> lk(mu_);
         if (any) {
-            for (int y = 0; y < h; ++y)
-                if (rows[y]) {
-                    std::memcpy(next_ + static_cast<size_t>(y) * 640, gframe_ + static_cast<size_t>(y) * 640,
-                                sizeof(uint32_t) * 640);
-                    nextrows_[y] = 1;
-                }
+            moverows(next_, gframe_, rows, nextrows_, h);
             nextheight_ = h;
             nextmode_ = mode;
             ++nextver_;
@@ -751,13 +757,7 @@ void Window::refresh() {
         ph_ = ph;
         fresh = nextver_ != ver_;
         if (fresh) {
-            for (int y = 0; y < nextheight_; ++y)
-                if (nextrows_[y]) {
-                    std::memcpy(base_ + static_cast<size_t>(y) * 640, next_ + static_cast<size_t>(y) * 640,
-                                sizeof(uint32_t) * 640);
-                    nextrows_[y] = 0;
-                    baserows_[y] = 1;
-                }
+            moverows(base_, next_, nextrows_, baserows_, nextheight_);
             height_ = nextheight_;
             // Another mode puts the same point elsewhere in its pixels.
             if (basemode_ != nextmode_) windowpoint(lastwx_, lastwy_, ww, wh, pw, ph, nextmode_, mx_, my_);
@@ -782,13 +782,7 @@ void Window::compose(bool ptr) {
     ptrx_ = mx_;
     ptry_ = my_;
     if (ptr) under(ptry_);
-    for (int y = 0; y < height_; ++y)
-        if (baserows_[y]) {
-            std::memcpy(frame_ + static_cast<size_t>(y) * 640, base_ + static_cast<size_t>(y) * 640,
-                        sizeof(uint32_t) * 640);
-            baserows_[y] = 0;
-            framerows_[y] = 1;
-        }
+    moverows(frame_, base_, baserows_, framerows_, height_);
     if (ptr) drawpointer(frame_, height_, ptrx_, ptry_);
     stale_ = true;
     // The system cursor stands in wherever the game shows no pointer.

@@ -18,13 +18,7 @@ KILLSIG=KILL
 
 startxvfb
 
-WMDELETE=
-if command -v cc >/dev/null 2>&1 &&
-    cc -o "$WORK/wmdelete" "$(dirname "$0")/wmdelete.c" -lX11 2>"$WORK/cc.log"; then
-    WMDELETE="$WORK/wmdelete"
-else
-    note "cannot build the close helper: $(cat "$WORK/cc.log" 2>/dev/null)"
-fi
+buildwmdelete
 
 press() { xdotool windowfocus "$WIN" 2>/dev/null; xdotool "$@"; sleep 0.3; }
 

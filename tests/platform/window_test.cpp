@@ -257,6 +257,15 @@ protected:
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
+    // The screen presented, as the 640 x 480 window shows it.
+    void shown(std::vector<uint32_t>& out) {
+        backend->present();
+        backend->pump(0);
+        int w = 0, h = 0;
+        ASSERT_TRUE(pc::windowshown(out, w, h));
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 480);
+    }
     std::vector<int> keys() {
         backend->pump(0);
         std::vector<int> got;
@@ -337,13 +346,8 @@ TEST_F(Offscreen, NoGlyphColumnIsLostAt640x480) {
     }
     std::vector<uint32_t> src(640 * 350);
     pc::renderscreen(src.data());
-    backend->present();
-    backend->pump(0);
     std::vector<uint32_t> out;
-    int w = 0, h = 0;
-    ASSERT_TRUE(pc::windowshown(out, w, h));
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 480);
+    ASSERT_NO_FATAL_FAILURE(shown(out));
     int lost = 0, stray = 0;
     for (int x = 0; x < 640; ++x) {
         bool anysrc = false, anyout = false;
@@ -458,7 +462,7 @@ TEST_F(Offscreen, ChangedPartsLeaveNoTraceOfTheOldPicture) {
         {"CGA", 0x06, [] {}, true, 5, 470},
         {"the pointer at the edge", 0, [] {}, true, 639, 479},
     };
-    int shown = 0;
+    bool showing = false;
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         if (st.mode) pc::setmode(st.mode);
@@ -469,17 +473,12 @@ TEST_F(Offscreen, ChangedPartsLeaveNoTraceOfTheOldPicture) {
         }
         if (std::string(st.what) == "a change under the pointer") write(48, 16, "under", 10);
         int bx = 0, cx = 0, dx = 0;
-        if (st.pointer && !shown) pc::mouse(1, bx, cx, dx);
-        if (!st.pointer && shown) pc::mouse(2, bx, cx, dx);
-        shown = st.pointer;
+        if (st.pointer && !showing) pc::mouse(1, bx, cx, dx);
+        if (!st.pointer && showing) pc::mouse(2, bx, cx, dx);
+        showing = st.pointer;
         moveto(st.px, st.py);
-        backend->present();
-        backend->pump(0);
         std::vector<uint32_t> out;
-        int w = 0, h = 0;
-        ASSERT_TRUE(pc::windowshown(out, w, h));
-        ASSERT_EQ(w, 640);
-        ASSERT_EQ(h, 480);
+        ASSERT_NO_FATAL_FAILURE(shown(out));
         const std::vector<uint32_t> want = expected(st.px, st.py, st.pointer);
         int wrong = 0;
         for (size_t i = 0; i < want.size(); ++i)
