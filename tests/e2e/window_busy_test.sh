@@ -55,14 +55,19 @@ thinking() {
     exited && fail "$1: the program ended before the way out: $(cat "$WORK/err.log")"
 }
 
-# A storm of pointer moves over the window, until stormstop.
+# A storm of pointer moves over the window (thousands a second), until
+# stormstop.
 SPID=
 storm() {
+    local geo moves
+    geo=$(xdotool getwindowgeometry --shell "$WIN") || fail "no geometry of the window"
+    eval "$geo"
+    moves=$(for i in $(seq 300); do printf 'mousemove %d %d ' $((X + i * 13 % WIDTH)) $((Y + i * 7 % HEIGHT)); done)
+    # shellcheck disable=SC2086
+    xdotool $moves || fail "the pointer cannot be moved"
     (
-        while :; do
-            # shellcheck disable=SC2046
-            xdotool $(for i in $(seq 300); do printf 'mousemove --window %s %d %d ' "$WIN" $((i % 600 + 20)) $((i * 7 % 440 + 20)); done) 2>/dev/null || exit 0
-        done
+        # shellcheck disable=SC2086
+        while xdotool $moves 2>/dev/null; do :; done
     ) &
     SPID=$!
 }
