@@ -104,13 +104,10 @@ TEST(Keyboard, CtrlCCallsTheBreakHandlerOnceBeforeItIsRead) {
 // and hands it over at its next pump.
 class Waiting final : public pc::Backend {
 public:
-    // Its clock starts well after any other's and moves on 1 ms a reading,
-    // so that the reads' own pump (one each 20 ms at most) may come.
-    explicit Waiting(bool out) : out_(out) {
-        start += 1000000;
-        now = start;
-        pc::setbackend(this);
-    }
+    // Its clock starts a little after the last time the platform saw and
+    // moves on 1 ms a reading, so that the reads' own pump (one each 20 ms
+    // at most) may come.
+    explicit Waiting(bool out) : out_(out), now(pc::nowms() + 100) { pc::setbackend(this); }
     ~Waiting() override { pc::setbackend(nullptr); }
     void present() override {}
     void pump(int) override {
@@ -129,8 +126,7 @@ public:
 
 private:
     bool out_;
-    int64_t now = 0;
-    static inline int64_t start = int64_t{1} << 40;
+    int64_t now;
 };
 
 // Keys typed ahead wait in the buffer; a way out behind them reaches the
