@@ -45,9 +45,10 @@ const char usage[] =
     "output goes to lpr when it is installed, otherwise it is appended to\n"
     "kestrix-printer.txt in that same folder. Nothing else is written.\n"
     "\n"
-    "Exit status: 0 when the game or command ended normally; 1 when --bench\n"
-    "refused a position or --gtp met input it cannot read; 2 for a bad command\n"
-    "line, or when neither a window nor a terminal could be had.\n";
+    "Exit status: 0 when the game or command ended normally (--gtp answers\n"
+    "input it cannot read with ? and goes on); 1 when --bench refused a position\n"
+    "or the connection to the display was lost; 2 for a bad command line, or\n"
+    "when neither a window nor a terminal could be had.\n";
 
 const char benchusage[] =
     "Usage: kestrix --bench [--iq N] [--set NAME=0|1] [FILE ...]\n"

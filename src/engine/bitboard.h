@@ -1,65 +1,305 @@
-// The search's bitboards on boards up to 8 x 8. While a search runs on them
-// they mirror `board` (bit (y - 1) * 8 + x - 1 is square (x, y)) and the
-// board itself keeps the root position; the move test then works on whole
-// lines at once, and a node's position is saved and restored as two words.
+// The search's word boards: a whole board in one word per colour, 64 bits
+// for boards up to 8 x 8 and 128 bits for 9 x 9 to 11 x 11. Bit
+// (y - 1) * S + x - 1 is square (x, y), S columns a row whatever the board's
+// size (8, or 11), so that every shift of a line is a constant. While a
+// search runs on them they mirror `board`, and the board itself keeps the
+// root position; the move test works on whole lines at once, and a node's
+// position is saved and restored as two words.
 #pragma once
 #include <cstdint>
 
+#include "engine/movelist.h"
 #include "engine/search.h"
+#include "rules/moves.h"
+#include "state/board.h"
+#include "state/shared.h"
 
 namespace kx {
 
-extern bool bbfast;                 // searches may run on the faster boards (off: the plain board)
-extern bool bbon;                   // the search runs on the bitboards
-extern uint64_t bbwhite, bbblack;   // board codes 1 and 2
-extern uint64_t bbopen;             // squares empty at the root: with the pieces taken out, the empty squares
-extern uint64_t bblist;             // squares of the square list, positions 1 to nsqrs
-extern uint8_t bbrank[64];          // list position of each square (0: not in the list)
-extern uint8_t bbposbit[65];        // bit of the square at each list position
-extern bool bbsorted;               // the list holds its squares in the order of their bits
-extern uint64_t bbsave[kPlyTables][2];   // a node's bitboards, as the board stack holds its board
-extern uint64_t bblegal[kPlyTables];     // the squares of the node's move list
+__extension__ typedef unsigned __int128 wide;
 
-// Flip mask and raw move score of each list entry, beside the four arrays of
-// the move-list store: the score mveval starts from, before the killer bonus
-// and the search values change it.
-extern uint64_t xmvmask[];
-extern int16_t xmvraw[];
+// Columns a row of each word, and the smallest board it takes.
+template <class W> struct BitsLayout;
+template <> struct BitsLayout<uint64_t> {
+    static constexpr int S = 8, smallest = 1;
+};
+template <> struct BitsLayout<wide> {
+    static constexpr int S = 11, smallest = 9;
+};
 
-bool bbenter();   // set up at the root; false when the position does not suit
-void bbleave();
-void bbgenmoves();
-uint64_t bbflips(int s, uint64_t own, uint64_t opp);
-
-inline int bbcount(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
-
-inline uint64_t bbempty() { return bbopen & ~(bbwhite | bbblack); }
-
-// Plays the move on bit s with flip mask f for colour c.
-inline void bbplay(int s, uint64_t f, int c) {
-    const uint64_t m = f | (1ull << s);
-    if (c == 1) {
-        bbwhite |= m;
-        bbblack &= ~f;
-    } else {
-        bbblack |= m;
-        bbwhite &= ~f;
+// The squares from each bit outward in each direction, the bit itself left
+// out: E, S, SE, SW toward higher bits, then W, N, NW, NE toward lower.
+template <class W, int S> struct BitsRays {
+    W r[S * S][8];
+    constexpr BitsRays() : r{} {
+        const int dx[8] = {1, 0, 1, -1, -1, 0, -1, 1};
+        const int dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        for (int s = 0; s < S * S; ++s)
+            for (int d = 0; d < 8; ++d) {
+                int x = s % S + dx[d], y = s / S + dy[d];
+                W m = 0;
+                while (x >= 0 && x < S && y >= 0 && y < S) {
+                    m |= static_cast<W>(1) << (y * S + x);
+                    x += dx[d];
+                    y += dy[d];
+                }
+                r[s][d] = m;
+            }
     }
-}
+};
 
-// The list entries at positions a and b have just been exchanged.
-inline void bbswapped(int a, int b) {
-    bbsorted = false;
-    const uint8_t t = bbposbit[a];
-    bbposbit[a] = bbposbit[b];
-    bbposbit[b] = t;
-    bbrank[bbposbit[a]] = static_cast<uint8_t>(a);
-    bbrank[bbposbit[b]] = static_cast<uint8_t>(b);
-}
+// What a line of eight squares turns: for the square at place p, the places
+// where an own piece closes the run of opponent pieces that starts next to
+// p (one each way, given the opponent's pieces on the line), and the places
+// between p and such closing pieces; the column as bits of the 64-bit
+// board; and the diagonal masks through each square.
+struct LineTables {
+    uint8_t outflank[8][256];
+    uint8_t flipped[8][256];
+    uint8_t flippedcount[8][256];
+    uint64_t column[256];
+    uint64_t diagonal[64], antidiagonal[64];
+    constexpr LineTables() : outflank{}, flipped{}, flippedcount{}, column{}, diagonal{}, antidiagonal{} {
+        for (int p = 0; p < 8; ++p)
+            for (int v = 0; v < 256; ++v) {
+                int o = 0, f = 0;
+                int q = p + 1;
+                while (q < 8 && (v >> q & 1)) ++q;
+                if (q > p + 1 && q < 8) o |= 1 << q;
+                q = p - 1;
+                while (q >= 0 && (v >> q & 1)) --q;
+                if (q < p - 1 && q >= 0) o |= 1 << q;
+                outflank[p][v] = static_cast<uint8_t>(o);
+                for (int b = 0; b < 8; ++b)
+                    if (v >> b & 1)
+                        for (int m = (b < p ? b : p) + 1; m < (b < p ? p : b); ++m) f |= 1 << m;
+                flipped[p][v] = static_cast<uint8_t>(f);
+                int n = 0;
+                for (int b = 0; b < 8; ++b) n += f >> b & 1;
+                flippedcount[p][v] = static_cast<uint8_t>(n);
+            }
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 8; ++k)
+                if (v >> k & 1) column[v] |= 1ull << (8 * k);
+        for (int s = 0; s < 64; ++s)
+            for (int t = 0; t < 64; ++t) {
+                if (t % 8 - t / 8 == s % 8 - s / 8) diagonal[s] |= 1ull << t;
+                if (t % 8 + t / 8 == s % 8 + s / 8) antidiagonal[s] |= 1ull << t;
+            }
+    }
+};
+
+template <class W> struct Bits {
+    static constexpr int S = BitsLayout<W>::S;
+    static constexpr int N = S * S;   // bits of the layout
+    static constexpr BitsRays<W, S> rays{};
+    static constexpr LineTables linetables{};
+
+    static inline W white, black;   // board codes 1 and 2
+    static inline W open;           // squares empty at the root: with the pieces taken out, the empty squares
+    static inline W list;           // squares of the square list, positions 1 to nsqrs
+    static inline uint8_t rank[N];      // list position of each bit (0: not in the list)
+    static inline uint8_t bit[N + 1];   // bit of the square at each list position
+    static inline bool sorted;          // the list holds its squares in the order of their bits
+    static inline bool moved;           // bit[] holds the list's order, the square list not yet
+    static inline W saved[kPlyTables][2];   // a node's words, as the board stack holds its board
+    static inline W legal[kPlyTables];      // the squares of the node's move list
+    // Flip mask and move score of each store entry, beside the four arrays
+    // of the move-list store: the score mveval starts from, before the
+    // killer bonus and the search values change it.
+    static inline W mask[kListSize];
+    static inline int16_t raw[kListSize];
+
+    static bool enter();
+    static void leave();
+    static void genmoves();
+
+    static void play(int k) {
+        ceval = raw[k];
+        put((cypos - 1) * S + cxpos - 1, mask[k], ccolor);
+    }
+    static void swapentries(int a, int b) {
+        const W m = mask[a];
+        mask[a] = mask[b];
+        mask[b] = m;
+        const int16_t r = raw[a];
+        raw[a] = raw[b];
+        raw[b] = r;
+    }
+    static bool mayhold(int x, int y) {
+        const unsigned cx = static_cast<unsigned>(x - 1), cy = static_cast<unsigned>(y - 1);
+        return cx < S && cy < S && (legal[cply] >> (cy * S + cx) & 1);
+    }
+    static void savenode() {
+        saved[cply][0] = white;
+        saved[cply][1] = black;
+    }
+    static void restorenode() {
+        white = saved[cply][0];
+        black = saved[cply][1];
+    }
+    static bool empty(int i) { return empties() >> bit[i] & 1; }
+    static int flip(int i, int c) {
+        const int s = bit[i];
+        const W f = c == 1 ? flips(s, white, black) : flips(s, black, white);
+        if (!f) return 0;
+        put(s, f, c);
+        return count(f);
+    }
+    static int test(int i, int c) {
+        return count(c == 1 ? flips(bit[i], white, black) : flips(bit[i], black, white));
+    }
+    // During a search only the list of bits changes; leave() writes the
+    // square list after it.
+    static void exchange(int a, int b) {
+        sorted = false;
+        moved = true;
+        const uint8_t t = bit[a];
+        bit[a] = bit[b];
+        bit[b] = t;
+        rank[bit[a]] = static_cast<uint8_t>(a);
+        rank[bit[b]] = static_cast<uint8_t>(b);
+    }
+    static int column(int i) { return bit[i] % S + 1; }
+    static int row(int i) { return bit[i] / S + 1; }
+    static int at(int x, int y) {
+        const int s = (y - 1) * S + x - 1;
+        return (white >> s & 1) ? 1 : (black >> s & 1) ? 2 : 0;
+    }
+
+    struct Pos {
+        W w, b;
+    };
+    static const Pos& hold(const Pos& at, int) { return at; }
+    static Pos here() { return {white, black}; }
+    static int flip(Pos& to, const Pos& from, int i, int c, int) {
+        const int s = bit[i];
+        const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
+        if (!f) return 0;
+        const W m = f | (static_cast<W>(1) << s);
+        to.w = c == 1 ? from.w | m : from.w & ~f;
+        to.b = c == 1 ? from.b & ~f : from.b | m;
+        return count(f);
+    }
+    static int test(const Pos& at, int i, int c) {
+        const W own = c == 1 ? at.w : at.b, opp = c == 1 ? at.b : at.w;
+        if constexpr (sizeof(W) == 8)
+            return linecount(bit[i], own, opp);
+        else
+            return count(flips(bit[i], own, opp));
+    }
+    static void back(const Pos&, int) {}
+
+    // The pieces that a move of own on bit s turns: in each direction, the
+    // opponent pieces up to the first square that is not one, when that
+    // square holds own.
+    static W flips(int s, W own, W opp) {
+        if constexpr (sizeof(W) == 8) {
+            return lineflips(s, own, opp);
+        } else {
+            const W* r = rays.r[s];
+            W f = 0;
+            for (int d = 0; d < 4; ++d) {
+                const W b = r[d] & ~opp;
+                const W x = b & (0 - b);
+                f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
+            }
+            for (int d = 4; d < 8; ++d) {
+                // bit 0 stands in for a line without an end; it is no own
+                // piece of the line then
+                const W b = (r[d] & ~opp) | 1;
+                const W x = static_cast<W>(1) << highbit(b);
+                f |= r[d] & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r[d]) != 0));
+            }
+            return f;
+        }
+    }
+    static int lowbit(W x) {
+        if constexpr (sizeof(W) == 8) {
+            return __builtin_ctzll(x);
+        } else {
+            const uint64_t lo = static_cast<uint64_t>(x);
+            return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(x >> 64));
+        }
+    }
+    static int highbit(W x) {
+        if constexpr (sizeof(W) == 8) {
+            return 63 - __builtin_clzll(x);
+        } else {
+            const uint64_t hi = static_cast<uint64_t>(x >> 64);
+            return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(x));
+        }
+    }
+    static int count(W x) {
+        if constexpr (sizeof(W) == 8) {
+            return count64(x);
+        } else {
+            return count64(static_cast<uint64_t>(x)) + count64(static_cast<uint64_t>(x >> 64));
+        }
+    }
+    static W empties() { return open & ~(white | black); }
+    // The move on bit s with flip mask f for colour c.
+    static void put(int s, W f, int c) {
+        const W m = f | (static_cast<W>(1) << s);
+        if (c == 1) {
+            white |= m;
+            black &= ~f;
+        } else {
+            black |= m;
+            white &= ~f;
+        }
+    }
+
+private:
+    // On the 64-bit board the four lines through a square are read as bytes
+    // (a row directly, the other lines gathered by a multiplication), and
+    // tables give what a byte line turns from the square's place on it: the
+    // row and the diagonals count places by columns, the column by rows.
+    struct Closing {
+        int x, y;                      // the square's column and row, from 0
+        uint8_t row, col, diag, anti;  // the own pieces that close a line
+    };
+    static Closing closing(int s, uint64_t own, uint64_t opp) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        const int x = s & 7, y = s >> 3;
+        const uint8_t* out = t.outflank[x];
+        const uint64_t co = ((opp >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t cp = ((own >> x) & bytes) * 0x0102040810204080ull >> 56;
+        const uint64_t d = t.diagonal[s], a = t.antidiagonal[s];
+        return {x, y, static_cast<uint8_t>(out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF)),
+                static_cast<uint8_t>(t.outflank[y][co] & cp),
+                static_cast<uint8_t>(out[(opp & d) * bytes >> 56] & ((own & d) * bytes >> 56)),
+                static_cast<uint8_t>(out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56))};
+    }
+    static uint64_t lineflips(int s, uint64_t own, uint64_t opp) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        const Closing c = closing(s, own, opp);
+        const uint8_t* turned = t.flipped[c.x];
+        return static_cast<uint64_t>(turned[c.row]) << (8 * c.y) | t.column[t.flipped[c.y][c.col]] << c.x |
+               ((turned[c.diag] * bytes) & t.diagonal[s]) | ((turned[c.anti] * bytes) & t.antidiagonal[s]);
+    }
+    // What lineflips turns, counted.
+    static int linecount(int s, uint64_t own, uint64_t opp) {
+        const LineTables& t = linetables;
+        const Closing c = closing(s, own, opp);
+        const uint8_t* counted = t.flippedcount[c.x];
+        return counted[c.row] + t.flippedcount[c.y][c.col] + counted[c.diag] + counted[c.anti];
+    }
+
+    static int count64(uint64_t x) {
+        x = x - ((x >> 1) & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+    }
+};
+
+using Bits64 = Bits<uint64_t>;
+using Bits128 = Bits<wide>;
+
+extern template struct Bits<uint64_t>;
+extern template struct Bits<wide>;
 
 }  // namespace kx

@@ -6,9 +6,11 @@ namespace kx {
 
 extern int16_t oldsqrs, csqr;
 
-void fastsearch();   // compact the square list, fcompmove, restore nsqrs
-void fcompmove();
-void fuptree();
-void lastmove();
+// Over a board of engine/seam.h: compacts the square list, searches the
+// node at cply exactly (xeval), restores nsqrs.
+template <class B> void fastsearch();
+// The same for a node of the given side, counts and window, below a node
+// whose best value so far is upbest (and which passes: uppass); its value.
+template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass);
 
 }  // namespace kx

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/bitboard.h"
 #include "engine/movelist.h"
 #include "eval/values.h"
 #include "rules/board.h"
@@ -11,9 +10,11 @@
 
 namespace kx {
 
-bool lbon = false;
-uint32_t lbw[2][kLines];
+uint32_t lbocc[kLines], lbwhite[kLines];
 uint32_t lbopen[20];
+uint32_t lblegal[kPlyTables][21];
+uint64_t LineBoard::dirs[kListSize];
+int16_t LineBoard::raw[kListSize];
 
 namespace {
 
@@ -28,6 +29,15 @@ inline int rowof(int, int y) { return y - 1; }
 inline int colof(int x, int) { return nsize + x - 1; }
 inline int diagof(int x, int y) { return 2 * nsize + x - y + nsize - 1; }
 inline int antiof(int x, int y) { return 4 * nsize - 1 + x + y - 2; }
+
+// The pieces of the side to move and of the other side on a line: white
+// is its own word, black the occupied squares that are not white.
+struct Sides {
+    uint32_t black;   // all ones when black is to move
+    uint32_t own(int l) const { return lbwhite[l] ^ (lbocc[l] & black); }
+    uint32_t opp(int l) const { return own(l) ^ lbocc[l]; }
+};
+inline Sides sides(int c) { return {c == 1 ? 0u : ~0u}; }
 
 // One line through the square at position i: the opponent pieces from i
 // toward higher positions up to the first square that is not one, when
@@ -52,14 +62,13 @@ inline int antiof(int x, int y) { return 4 * nsize - 1 + x + y - 2; }
 
 // The number of pieces c captures at (x, y) and their table values in sum.
 [[gnu::always_inline]] inline int count(int x, int y, int c, int& sum) {
-    const uint32_t* own = lbw[c - 1];
-    const uint32_t* opp = lbw[2 - c];
+    const Sides t = sides(c);
     const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
     int s = 0;
-    const int n = up(own[r], opp[r], x, lbpre[r], s) + down(own[r], opp[r], x, lbpre[r], s) +
-                  up(own[cl], opp[cl], y, lbpre[cl], s) + down(own[cl], opp[cl], y, lbpre[cl], s) +
-                  up(own[d], opp[d], y, lbpre[d], s) + down(own[d], opp[d], y, lbpre[d], s) +
-                  up(own[a], opp[a], y, lbpre[a], s) + down(own[a], opp[a], y, lbpre[a], s);
+    const int n = up(t.own(r), t.opp(r), x, lbpre[r], s) + down(t.own(r), t.opp(r), x, lbpre[r], s) +
+                  up(t.own(cl), t.opp(cl), y, lbpre[cl], s) + down(t.own(cl), t.opp(cl), y, lbpre[cl], s) +
+                  up(t.own(d), t.opp(d), y, lbpre[d], s) + down(t.own(d), t.opp(d), y, lbpre[d], s) +
+                  up(t.own(a), t.opp(a), y, lbpre[a], s) + down(t.own(a), t.opp(a), y, lbpre[a], s);
     sum = s;
     return n;
 }
@@ -67,36 +76,45 @@ inline int antiof(int x, int y) { return 4 * nsize - 1 + x + y - 2; }
 // The capture counts of the eight directions, in the order E, W, S, N, SE,
 // NW, SW, NE.
 inline int scan(int x, int y, int c, int& sum, int* k) {
-    const uint32_t* own = lbw[c - 1];
-    const uint32_t* opp = lbw[2 - c];
+    const Sides t = sides(c);
     const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
     int s = 0;
-    k[0] = up(own[r], opp[r], x, lbpre[r], s);
-    k[1] = down(own[r], opp[r], x, lbpre[r], s);
-    k[2] = up(own[cl], opp[cl], y, lbpre[cl], s);
-    k[3] = down(own[cl], opp[cl], y, lbpre[cl], s);
-    k[4] = up(own[d], opp[d], y, lbpre[d], s);
-    k[5] = down(own[d], opp[d], y, lbpre[d], s);
-    k[6] = up(own[a], opp[a], y, lbpre[a], s);
-    k[7] = down(own[a], opp[a], y, lbpre[a], s);
+    k[0] = up(t.own(r), t.opp(r), x, lbpre[r], s);
+    k[1] = down(t.own(r), t.opp(r), x, lbpre[r], s);
+    k[2] = up(t.own(cl), t.opp(cl), y, lbpre[cl], s);
+    k[3] = down(t.own(cl), t.opp(cl), y, lbpre[cl], s);
+    k[4] = up(t.own(d), t.opp(d), y, lbpre[d], s);
+    k[5] = down(t.own(d), t.opp(d), y, lbpre[d], s);
+    k[6] = up(t.own(a), t.opp(a), y, lbpre[a], s);
+    k[7] = down(t.own(a), t.opp(a), y, lbpre[a], s);
     sum = s;
     return k[0] + k[1] + k[2] + k[3] + k[4] + k[5] + k[6] + k[7];
 }
 
-// Square (x, y) takes colour c (1 or 2) in all four of its lines.
-inline void setsquare(int x, int y, int c) {
-    uint32_t* own = lbw[c - 1];
-    uint32_t* opp = lbw[2 - c];
+// A piece of colour c put on the empty square (x, y) in all four of its
+// lines, or taken off again: the same change both ways.
+inline void placesquare(int x, int y, int c) {
     const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
     const uint32_t bx = 1u << x, by = 1u << y;
-    own[r] |= bx;
-    opp[r] &= ~bx;
-    own[cl] |= by;
-    opp[cl] &= ~by;
-    own[d] |= by;
-    opp[d] &= ~by;
-    own[a] |= by;
-    opp[a] &= ~by;
+    lbocc[r] ^= bx;
+    lbocc[cl] ^= by;
+    lbocc[d] ^= by;
+    lbocc[a] ^= by;
+    if (c == 1) {
+        lbwhite[r] ^= bx;
+        lbwhite[cl] ^= by;
+        lbwhite[d] ^= by;
+        lbwhite[a] ^= by;
+    }
+}
+
+// The piece on (x, y) turned, the other colour: only the white words change.
+inline void turnsquare(int x, int y) {
+    const uint32_t bx = 1u << x, by = 1u << y;
+    lbwhite[rowof(x, y)] ^= bx;
+    lbwhite[colof(x, y)] ^= by;
+    lbwhite[diagof(x, y)] ^= by;
+    lbwhite[antiof(x, y)] ^= by;
 }
 
 }  // namespace
@@ -116,37 +134,23 @@ LbMove lbmoves[kPlyTables];
 const int kdx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
 const int kdy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
-// Square (x, y) empty again in its four lines.
-inline void clearsquare(int x, int y) {
-    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
-    const uint32_t bx = ~(1u << x), by = ~(1u << y);
-    lbw[0][r] &= bx;
-    lbw[1][r] &= bx;
-    lbw[0][cl] &= by;
-    lbw[1][cl] &= by;
-    lbw[0][d] &= by;
-    lbw[1][d] &= by;
-    lbw[0][a] &= by;
-    lbw[1][a] &= by;
-}
-
-// The runs of a move: each square set to c (only the directions that
-// capture; most moves capture in one or two).
-inline void runs(int x, int y, int c, uint64_t dirs) {
+// The runs of a move, each square turned (only the directions that
+// capture; most moves capture in one or two): made and taken back alike.
+inline void runs(int x, int y, uint64_t dirs) {
     while (dirs) {
         const int d = __builtin_ctzll(dirs) / 5;
         const int k = static_cast<int>(dirs >> (5 * d) & 31);
         dirs &= ~(31ull << (5 * d));
-        for (int j = 1; j <= k; ++j) setsquare(x + j * kdx[d], y + j * kdy[d], c);
+        for (int j = 1; j <= k; ++j) turnsquare(x + j * kdx[d], y + j * kdy[d]);
     }
 }
 
 }  // namespace
 
-void lbplayrun(int x, int y, int c, uint64_t dirs) {
-    runs(x, y, c, dirs);
-    setsquare(x, y, c);
-    lbmoves[cply] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs};
+void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
+    runs(x, y, dirs);
+    placesquare(x, y, c);
+    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs};
 }
 
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
@@ -160,7 +164,7 @@ int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
 void lbplay(int x, int y, int c) {
     uint64_t dirs;
     lbtestdirs(x, y, c, dirs);
-    lbplayrun(x, y, c, dirs);
+    lbplayrun(x, y, c, dirs, cply);
 }
 
 // A node's position is the one it was entered with until it makes a move:
@@ -171,8 +175,8 @@ void lbsavenode(int p) { lbmoves[p].made = false; }
 void lbrestorenode(int p) {
     LbMove& m = lbmoves[p];
     if (!m.made) return;
-    runs(m.x, m.y, 3 - m.c, m.dirs);
-    clearsquare(m.x, m.y);
+    runs(m.x, m.y, m.dirs);
+    placesquare(m.x, m.y, m.c);
     m.made = false;
 }
 
@@ -192,13 +196,14 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
-    std::memset(lbw, 0, sizeof lbw);
+    std::memset(lbocc, 0, sizeof lbocc);
+    std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
     std::memset(lbval, 0, sizeof lbval);
     for (int y = 1; y <= n; ++y)
         for (int x = 1; x <= n; ++x) {
             const int16_t c = board[y * bm + x];
-            if (c == 1 || c == 2) setsquare(x, y, c);
+            if (c == 1 || c == 2) placesquare(x, y, c);
             else if (c == 0) lbopen[y] |= 1u << x;
             lbval[y][x] = poseval[y * bm + x];
         }
@@ -216,11 +221,8 @@ bool lbenter() {
         }
     for (int l = 0; l < nlines; ++l)
         for (int m = 1; m < 22; ++m) lbpre[l][m] = static_cast<int16_t>(lbpre[l][m] + lbpre[l][m - 1]);
-    lbon = true;
     return true;
 }
-
-void lbleave() { lbon = false; }
 
 void lbswapped(int a, int b) {
     lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
@@ -262,17 +264,21 @@ void lbgenmoves() {
     execmove = 0;
     const int n = nsize;
     const int16_t cc = ccolor;
-    const uint32_t* own = lbw[cc - 1];
-    const uint32_t* opp = lbw[2 - cc];
+    const Sides sd = sides(cc);
     // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
     // SE, NW, SW, NE)
     uint32_t t[21][8], legal[21];
     for (int y = 1; y <= n; ++y) {
-        const uint32_t o = own[y - 1], p = opp[y - 1];
-        const uint32_t e = lbopen[y] & ~(o | p) & lblist[y];
+        const uint32_t e = lbopen[y] & ~lbocc[y - 1] & lblist[y];
+        legal[y] = e;   // the empty squares until the passes below
+        // a full row captures nothing along itself: late in the game most are
+        if (!e) {
+            t[y][0] = t[y][1] = 0;
+            continue;
+        }
+        const uint32_t o = sd.own(y - 1), p = sd.opp(y - 1);
         t[y][0] = e & ((fillwest(o, p) & p) >> 1);
         t[y][1] = e & ((filleast(o, p) & p) << 1);
-        legal[y] = e;   // the empty squares until the passes below
     }
     // Runs of opponent pieces that end at an own piece going south, south-east
     // and south-west, starting one row below the row at hand; then north.
@@ -282,34 +288,40 @@ void lbgenmoves() {
         t[y][2] = e & s;
         t[y][4] = e & (se >> 1);
         t[y][6] = e & (sw << 1);
-        const uint32_t p = opp[y - 1];
+        const uint32_t p = sd.opp(y - 1);
         s = p & (below | s);
         se = p & ((below | se) >> 1);
         sw = p & ((below | sw) << 1);
-        below = own[y - 1];
+        below = sd.own(y - 1);
     }
-    uint32_t nn = 0, ne = 0, nw = 0, above = 0;
+    // and the rows that hold a move
+    uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
+    uint32_t* legalrows = lblegal[cply];
     for (int y = 1; y <= n; ++y) {
+        uint32_t* ty = t[y];
         const uint32_t e = legal[y];
-        t[y][3] = e & nn;
-        t[y][7] = e & (ne >> 1);
-        t[y][5] = e & (nw << 1);
-        const uint32_t p = opp[y - 1];
+        ty[3] = e & nn;
+        ty[7] = e & (ne >> 1);
+        ty[5] = e & (nw << 1);
+        const uint32_t p = sd.opp(y - 1);
         nn = p & (above | nn);
         ne = p & ((above | ne) >> 1);
         nw = p & ((above | nw) << 1);
-        above = own[y - 1];
+        above = sd.own(y - 1);
+        const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
+        legal[y] = l;
+        legalrows[y] = l;
+        rows |= static_cast<uint32_t>(l != 0) << y;
     }
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
     int sums[21][21], counts[21][21];
     uint64_t dirs[21][21];
     uint64_t ranks[6] = {0, 0, 0, 0, 0, 0};   // bit r - 1 for list position r
-    for (int y = 1; y <= n; ++y) {
+    for (; rows; rows &= rows - 1) {
+        const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
-        const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
-        legal[y] = l;
-        if (!l) continue;
+        const uint32_t l = legal[y];
         for (uint32_t m = l; m; m &= m - 1) {
             const int x = __builtin_ctz(m);
             sums[y][x] = 0;
@@ -327,8 +339,8 @@ void lbgenmoves() {
                                               : 4 * n - 1 + x + y - 2;
                 const int i = row ? x : y;
                 int sum = 0;
-                const int k = upward ? up(own[line], opp[line], i, lbpre[line], sum)
-                                     : down(own[line], opp[line], i, lbpre[line], sum);
+                const int k = upward ? up(sd.own(line), sd.opp(line), i, lbpre[line], sum)
+                                     : down(sd.own(line), sd.opp(line), i, lbpre[line], sum);
                 sums[y][x] += sum;
                 counts[y][x] += k;
                 dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
@@ -356,8 +368,8 @@ void lbgenmoves() {
             mvy[k] = static_cast<int16_t>(y);
             mveval[k] = static_cast<int16_t>(ev);
             mvflip[k] = static_cast<int16_t>(counts[y][x]);
-            xmvmask[base + k] = dirs[y][x];
-            xmvraw[base + k] = static_cast<int16_t>(ev);
+            LineBoard::dirs[base + k] = dirs[y][x];
+            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
         }
     }
     nmoves = static_cast<int16_t>(k);

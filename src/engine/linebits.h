@@ -6,23 +6,28 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/movelist.h"
+#include "engine/plainboard.h"
 #include "engine/search.h"
+#include "rules/moves.h"
+#include "state/board.h"
+#include "state/shared.h"
 
 namespace kx {
 
 constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the largest board
 
-extern bool lbon;                          // the search runs on the line words
-extern uint32_t lbw[2][kLines];            // [0] white (code 1), [1] black (code 2)
+extern uint32_t lbocc[kLines];             // occupied squares of each line
+extern uint32_t lbwhite[kLines];           // its white pieces (code 1); the others are black
 extern uint32_t lbopen[20];                // per row, bit x: squares empty at the root
+extern uint32_t lblegal[kPlyTables][21];   // per row, bit x: the squares of the node's move list
 
 bool lbenter();   // set up at the root; false when the position does not suit
-void lbleave();
 void lbgenmoves();
 void lbplay(int x, int y, int c);           // the move of c at (x, y), which must capture
 // The same from the counts by direction that genmoves keeps (five bits each,
 // E, W, S, N, SE, NW, SW, NE) in the entry's flip mask.
-void lbplayrun(int x, int y, int c, uint64_t dirs);
+void lbplayrun(int x, int y, int c, uint64_t dirs, int p);   // the move made at ply p
 int lbtest(int x, int y, int c, int& sum);  // pieces c captures at (x, y), and their table values
 int lbtestdirs(int x, int y, int c, uint64_t& dirs);   // the same with the counts by direction
 void lbswapped(int a, int b);              // list positions a and b were exchanged
@@ -32,7 +37,70 @@ void lbsavenode(int p);
 void lbrestorenode(int p);
 
 inline bool lbempty(int x, int y) {
-    return (lbopen[y] & ~(lbw[0][y - 1] | lbw[1][y - 1])) >> x & 1;
+    return (lbopen[y] & ~lbocc[y - 1]) >> x & 1;
 }
+
+// The line words as a board of the search (the seam of engine/seam.h).
+struct LineBoard {
+    // The counts by direction and the score of each store entry.
+    static uint64_t dirs[kListSize];
+    static int16_t raw[kListSize];
+
+    static bool enter() { return lbenter(); }
+    static void leave() {}
+    static void genmoves() { lbgenmoves(); }
+    static void play(int k) {
+        ceval = raw[k];
+        lbplayrun(cxpos, cypos, ccolor, dirs[k], cply);
+    }
+    static void swapentries(int a, int b) {
+        const uint64_t d = dirs[a];
+        dirs[a] = dirs[b];
+        dirs[b] = d;
+        const int16_t r = raw[a];
+        raw[a] = raw[b];
+        raw[b] = r;
+    }
+    static bool mayhold(int x, int y) {
+        return static_cast<unsigned>(x) < 21 && static_cast<unsigned>(y) < 21 && (lblegal[cply][y] >> x & 1);
+    }
+    static void savenode() { lbsavenode(cply); }
+    static void restorenode() { lbrestorenode(cply); }
+    static bool empty(int i) { return lbempty(sqrx[i], sqry[i]); }
+    static int flip(int i, int c) {
+        uint64_t d;
+        const int n = lbtestdirs(sqrx[i], sqry[i], c, d);
+        if (n) lbplayrun(sqrx[i], sqry[i], c, d, cply);
+        return n;
+    }
+    static int test(int i, int c) {
+        int sum;
+        return lbtest(sqrx[i], sqry[i], c, sum);
+    }
+    static void exchange(int a, int b) {
+        PlainBoard::exchange(a, b);
+        lbswapped(a, b);
+    }
+    static int column(int i) { return sqrx[i]; }
+    static int row(int i) { return sqry[i]; }
+    static int at(int x, int y) {
+        return (lbocc[y - 1] >> x & 1) ? (lbwhite[y - 1] >> x & 1) ? 1 : 2 : 0;
+    }
+
+    using Pos = PlainBoard::Pos;
+    static Pos here() { return {}; }
+    static const Pos& hold(const Pos& at, int p) {
+        lbsavenode(p);
+        return at;
+    }
+    static int flip(Pos&, const Pos&, int i, int c, int p) {
+        uint64_t d;
+        const int n = lbtestdirs(sqrx[i], sqry[i], c, d);
+        if (n) lbplayrun(sqrx[i], sqry[i], c, d, p);
+        return n;
+    }
+    static int test(const Pos&, int i, int c) { return test(i, c); }
+    static void back(const Pos&, int p) { lbrestorenode(p); }
+};
 
 }  // namespace kx

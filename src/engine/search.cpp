@@ -1,19 +1,15 @@
 #include "engine/search.h"
 
-#include <cstring>
-
-#include "engine/bitboard.h"
 #include "engine/endgame.h"
-#include "engine/linebits.h"
-#include "engine/widebits.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
+#include "engine/seam.h"
 #include "engine/timing.h"
 #include "eval/values.h"
+#include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "state/shared.h"
-#include "platform/pc.h"
 
 namespace kx {
 
@@ -34,69 +30,13 @@ int16_t iterate = 1, timemode = 1, killerflag = 1, trimflag = 1, shortflag = 1, 
 int16_t mobflag = 1, fastend = 1, oddbits = 0, oddbits2 = 0, debugflag = 0, bestflag = 0;
 int16_t alphaflag = 1, evapflag = 1;
 int64_t nodecount = 0;
+bool fastboards = true;
 
-int16_t finalvalue() {
-    int v;
-    if (cwhite == cblack)
-        v = 0;
-    else if (cwhite > cblack)
-        v = cwhite - cblack + 20000;
-    else
-        v = cwhite - cblack - 20000;
-    if (losemode) v = -v;
-    return static_cast<int16_t>(v);
-}
 
-// The board region of a node lives on the stack at the same indices, counted
-// from the node's cursor.
-static inline void saveboard() {
-    std::memcpy(mvstack + begbrd, board + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
-}
-
-static inline void restoreboard() {
-    std::memcpy(board + begbrd, mvstack + begbrd, sizeof(int16_t) * (endbrd - begbrd + 1));
-}
-
-void savenode() {
-    if (bbon) {
-        bbsave[cply][0] = bbwhite;
-        bbsave[cply][1] = bbblack;
-        return;
-    }
-    if (wbon) {
-        wbsave[cply][0] = wbwhite;
-        wbsave[cply][1] = wbblack;
-        return;
-    }
-    if (lbon) {
-        lbsavenode(cply);
-        return;
-    }
-    saveboard();
-    if (oddbits && oddbits2) saveboard();
-}
-
-void restorenode() {
-    if (bbon) {
-        bbwhite = bbsave[cply][0];
-        bbblack = bbsave[cply][1];
-        return;
-    }
-    if (wbon) {
-        wbwhite = wbsave[cply][0];
-        wbblack = wbsave[cply][1];
-        return;
-    }
-    if (lbon) {
-        lbrestorenode(cply);
-        return;
-    }
-    restoreboard();
-    if (oddbits && oddbits2) restoreboard();
-}
+namespace {
 
 // Row p of the best line: the move's code, then the line found one ply down.
-static void newbestline(int p, int code) {
+void newbestline(int p, int code) {
     bestline[p][p] = static_cast<int16_t>(code);
     int c = p + 1;
     while (c < bestflag && bestline[p + 1][c] > 0) {
@@ -106,215 +46,298 @@ static void newbestline(int p, int code) {
     if (c < 16) bestline[p][c] = 0;
 }
 
+int16_t finalof(int cw, int cb) {
+    const int v = cw == cb ? 0 : cw > cb ? cw - cb + 20000 : cw - cb - 20000;
+    return static_cast<int16_t>(losemode ? -v : v);
+}
+
+template <class B> void rootscan();
+
+// The move loop of the root's search, for the iteration loop.
+void (*rootloop)() = rootscan<PlainBoard>;
+
+template <class B> bool rootsearch() {
+    if (!B::enter()) return false;
+    // left however the search ends
+    struct Leave {
+        ~Leave() { B::leave(); }
+    } leave;
+    compmove<B>();
+    return true;
+}
+
+}  // namespace
+
 void compmove() {
-    // A search from the root runs on the bitboards where the board suits them.
-    if (cply == 1 && bbfast && !bbon && !wbon && !lbon && (bbenter() || wbenter() || lbenter())) {
-        compmove();
-        bbleave();
-        wbleave();
-        lbleave();
+    // The board is chosen once, where a search starts from the root.
+    if (cply == 1 && fastboards &&
+        (rootsearch<Bits64>() || rootsearch<Bits128>() || rootsearch<LineBoard>()))
         return;
-    }
-    ++nodecount;
-    if (cply <= bestflag) bestline[cply][cply] = 0;
-    cempty = static_cast<int16_t>(nempty - cwhite - cblack);
-    if (cempty <= 0) {
-        xeval = finalvalue();
-        return;
-    }
-    // A node at the deepest ply the tables allow is scored as a leaf, so a
-    // long line of forced moves and passes ends there.
-    if ((ccut > iqcutoff && cply > 1 && cempty > 2) || cply >= kMaxPly) {
-        xeval = upscore;
-        if (cempty > 15) xeval = static_cast<int16_t>(xeval + cblack - cwhite);
-        if (cwhite < lowlimit) xeval = static_cast<int16_t>(xeval - 4 * (lowlimit - cwhite));
-        if (cblack < lowlimit) xeval = static_cast<int16_t>(xeval + 4 * (lowlimit - cblack));
-        if (xeval >= 0) xeval = static_cast<int16_t>(xeval + 1);
-        if (cwhite < 1 || cblack < 1) xeval = finalvalue();
-        return;
-    }
-    if (zapticks != 0 && pc::ticks() - starttime > zapticks) {
-        iqcutoff = zapiq;
-        zapmove = 1;
-    }
-    genmoves();
-    if (oddbits) genmoves();
-    if (nmoves > 1) {
-        ccut = static_cast<int16_t>(ccut + (nmoves < 8 ? nmoves + 4 : nmoves / 2 + 7));
-    } else if (cply > 2 && tnmoves[cply - 2] < 2) {
-        ccut = static_cast<int16_t>(ccut - 2);
-    }
-    if (cply > maxply) maxply = cply;
-    if (cply == 1 && nmoves == 0) return;
-    if (ccolor == 1) {
-        if (nmoves < 4) upscore = static_cast<int16_t>(upscore - (7 - 2 * nmoves));
-        if (mobflag) upscore = static_cast<int16_t>(upscore + nmoves);
-    } else {
-        if (nmoves < 4) upscore = static_cast<int16_t>(upscore + (7 - 2 * nmoves));
-        if (mobflag) upscore = static_cast<int16_t>(upscore - nmoves);
-    }
-    tccut[cply] = ccut;
-    tcolor[cply] = ccolor;
-    tispass[cply] = 0;
-    tscore[cply] = upscore;
-    tcwhite[cply] = cwhite;
-    tcblack[cply] = cblack;
-    savenode();
-    tnmoves[cply] = nmoves;
-    shortply = 1;
-    if (cply == 1 && iterate && timepermove != 0 && nmoves > 0) {
-        iterloop();
-        return;
-    }
-    if (shortflag && iqcutoff / 2 > ccut && doingshort == 0 && nmoves > 1) {
-        templo = windowlo;
-        temphi = windowhi;
-        windowlo = -32767;
-        windowhi = 32767;
-        tempiq = iqcutoff;
-        doingshort = 1;
-        iqcutoff = static_cast<int16_t>(iqcutoff / 2);
-        shortply = cply;
-        scanmoves();
-        iqcutoff = tempiq;
-        if (aborted == 1) return;
-        windowlo = templo;
-        windowhi = temphi;
-        doingshort = 0;
-        shortply = 1;
-    }
-    scanmoves();
+    compmove<PlainBoard>();
 }
 
-void scanmoves() {
+void scanmoves() { rootloop(); }
+
+int16_t finalvalue() { return finalof(cwhite, cblack); }
+
+namespace {
+
+// A node of the main search keeps its state in its own frame and hands its
+// children theirs: on the way down only the board's, the list store, the
+// best-move records, the best line and the counters change. The root keeps
+// what the iteration loop, the display and the key poll read of it in the
+// globals and its ply tables, as the search leaves them. What a node has
+// from the node one ply up:
+struct Up {
+    int colour, cw, cb;
+    int16_t ccut, upscore;
+    int16_t lo, hi;
+    int16_t upbest;   // best value so far of the node one ply up
+    bool uppass;      // whether it passes
+    int upmoves;      // its number of moves
+    int up2moves;     // the number of moves of the node two plies up
+};
+
+// What the node at ply cply gets from the globals and the ply tables.
+Up upfromglobals() {
     const int p = cply;
-    if (p <= bestflag) bestline[p][p] = 0;
-    killerx = tbestxmove[p];
-    killery = tbestymove[p];
-    tbesteval[p] = ccolor == 1 ? -32000 : 32000;
-    tbestxmove[p] = 0;
-    tbestymove[p] = 0;
-    if (nmoves == 0) {
-        if (p > 1 && tispass[p - 1] == 1) {
-            xeval = finalvalue();
-            return;
-        }
-        tispass[p] = 1;
-        ccolor = static_cast<int16_t>(3 - ccolor);
-        uptree();
-        if (p < bestflag) newbestline(p, 1);
-        return;
-    }
-    if (killerflag && nmoves > 1 && killerx != 0) setkiller();
-    for (cmove = 1; cmove <= nmoves; ++cmove) {
-        picknextmove();
-        cxpos = mvx[cmove];
-        cypos = mvy[cmove];
-        nflip = mvflip[cmove];
-        ceval = mveval[cmove];
-        if (p == 1) premove();
-        execmove = 1;
-        tpos = static_cast<int16_t>(cypos * bmult + cxpos);
-        if (bbon) {
-            // the flips and the score found by genmoves on this same position
-            const int k = static_cast<int>(mvx - xmvx) + cmove;
-            ceval = xmvraw[k];
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = 1;
-            bbplay((cypos - 1) * 8 + cxpos - 1, xmvmask[k], ccolor);
-        } else if (wbon) {
-            const int k = static_cast<int>(mvx - xmvx) + cmove;
-            ceval = xmvraw[k];
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = 1;
-            wbplay((cypos - 1) * boardx + cxpos - 1, xmvwide[k], ccolor);
-        } else if (lbon) {
-            const int k = static_cast<int>(mvx - xmvx) + cmove;
-            ceval = xmvraw[k];
-            opcolor = static_cast<int16_t>(3 - ccolor);
-            islegal = 1;
-            lbplayrun(cxpos, cypos, ccolor, xmvmask[k]);
-        } else {
-            fevalpos();
-            board[tpos] = ccolor;
-        }
-        if (losemode) ceval = static_cast<int16_t>(-ceval);
-        upscore = static_cast<int16_t>(upscore + ceval);
-        // a corner: no branch on where the move lies
-        ccut = static_cast<int16_t>(ccut - ((cxpos == 1) | (cxpos == boardx)) * ((cypos == 1) | (cypos == boardy)));
-        if (ccolor == 1) {
-            cwhite = static_cast<int16_t>(cwhite + nflip + 1);
-            cblack = static_cast<int16_t>(cblack - nflip);
-        } else {
-            cwhite = static_cast<int16_t>(cwhite - nflip);
-            cblack = static_cast<int16_t>(cblack + nflip + 1);
-        }
-        ccolor = static_cast<int16_t>(3 - ccolor);
-        uptree();
-        const int16_t v = xeval;
-        mveval[cmove] = v;
-        if (trimflag) {
-            if (ccolor == 2) {
-                if (v < windowhi) windowhi = v;
-            } else {
-                if (v > windowlo) windowlo = v;
-            }
-        }
-        if (debugflag && p < 3) showtrace();
-        if (ccolor == 1 ? v > tbesteval[p] : v < tbesteval[p]) {
-            if (zapmove == 0) {
-                tbesteval[p] = v;
-                tbestxmove[p] = cxpos;
-                tbestymove[p] = cypos;
-                if (p < bestflag) newbestline(p, cypos * 32 + cxpos);
-            }
-            if (p == 1 && debugflag == 0 && zapmove == 0) showbest();
-            if (cutsafter(p, v)) {
-                xeval = v;
-                return;
-            }
-        }
-        if (p == 1 && postmove()) return;
-    }
-    xeval = tbesteval[p];
+    return {ccolor,   cwhite,   cblack,           ccut,
+            upscore,  windowlo, windowhi,         tbesteval[p - 1],
+            tispass[p - 1] == 1, tnmoves[p - 1], p > 1 ? tnmoves[p - 2] : 0};
 }
 
-void uptree() {
-    const int p = cply;
-    tcmove[p] = cmove;
-    txmove[p] = cxpos;
-    tymove[p] = cypos;
-    twindlo[p] = windowlo;
-    twindhi[p] = windowhi;
-    const int16_t n = nmoves;
+template <class B> int16_t node(int p, const Up& up);
+
+// The child one ply down, after which the node's position and the list
+// cursors are back; n: the node's number of moves.
+template <class B> int16_t down(int n, const Up& child) {
     mvx += n;
     mvy += n;
     mveval += n;
     mvflip += n;
     ++cply;
     mvstack += endbrd;
-    if (nempty - cwhite - cblack < 5 && fastend)
-        fastsearch();
-    else
-        compmove();
+    const int16_t v = nempty - child.cw - child.cb < 5 && fastend
+                          ? fastsearch<B>(child.colour, child.cw, child.cb, child.lo, child.hi, child.upbest,
+                                          child.uppass)
+                          : node<B>(cply, child);
     --cply;
     mvstack -= endbrd;
-    restorenode();
-    windowlo = twindlo[p];
-    windowhi = twindhi[p];
-    cmove = tcmove[p];
-    upscore = tscore[p];
-    cxpos = txmove[p];
-    cypos = tymove[p];
-    ccolor = tcolor[p];
-    cwhite = tcwhite[p];
-    cblack = tcblack[p];
-    nmoves = tnmoves[p];
-    ccut = tccut[p];
-    mvx -= nmoves;
-    mvy -= nmoves;
-    mveval -= nmoves;
-    mvflip -= nmoves;
+    B::restorenode();
+    mvx -= n;
+    mvy -= n;
+    mveval -= n;
+    mvflip -= n;
+    return v;
 }
+
+// The move loop (scanmoves) of the node at ply p, with its side, counts,
+// budget spent, score, window and n moves in the list. At the root (Root,
+// p 1) the steps before and after each move read and change the globals.
+template <class B, bool Root>
+int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int16_t score, int16_t lo, int16_t hi,
+             int n) {
+    if (p <= bestflag) bestline[p][p] = 0;
+    killerx = tbestxmove[p];
+    killery = tbestymove[p];
+    int16_t best = colour == 1 ? -32000 : 32000;
+    tbesteval[p] = best;
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    Up child;
+    child.colour = 3 - colour;
+    child.upmoves = n;
+    child.up2moves = up.upmoves;
+    if (n == 0) {
+        if (p > 1 && up.uppass) return finalof(cw, cb);
+        child.cw = cw;
+        child.cb = cb;
+        child.ccut = spent;
+        child.upscore = score;
+        child.lo = lo;
+        child.hi = hi;
+        child.upbest = best;
+        child.uppass = true;
+        if (Root) tispass[1] = 1;
+        const int16_t v = down<B>(0, child);
+        if (p < bestflag) newbestline(p, 1);
+        return v;
+    }
+    ccolor = static_cast<int16_t>(colour);
+    nmoves = static_cast<int16_t>(n);
+    if (killerflag && n > 1 && killerx != 0) setkiller<B>();
+    child.uppass = false;
+    const int base = static_cast<int>(mvx - xmvx);
+    for (int c = 1; c <= n; ++c) {
+        cmove = static_cast<int16_t>(c);
+        nmoves = static_cast<int16_t>(n);
+        ccolor = static_cast<int16_t>(colour);
+        picknextmove<B>();
+        const int x = mvx[c], y = mvy[c];
+        cxpos = static_cast<int16_t>(x);
+        cypos = static_cast<int16_t>(y);
+        nflip = mvflip[c];
+        ceval = mveval[c];
+        int16_t movecut = spent, movescore = score;
+        if constexpr (Root) {
+            ccut = movecut;
+            upscore = movescore;
+            premove();
+            movecut = ccut;
+            movescore = upscore;
+        }
+        B::play(base + c);
+        if (losemode) ceval = static_cast<int16_t>(-ceval);
+        child.upscore = static_cast<int16_t>(movescore + ceval);
+        // a corner: no branch on where the move lies
+        child.ccut = static_cast<int16_t>(movecut - ((x == 1) | (x == boardx)) * ((y == 1) | (y == boardy)));
+        child.cw = colour == 1 ? cw + nflip + 1 : cw - nflip;
+        child.cb = colour == 1 ? cb - nflip : cb + nflip + 1;
+        child.lo = lo;
+        child.hi = hi;
+        child.upbest = best;
+        const int16_t v = down<B>(n, child);
+        mveval[c] = v;
+        // what the display and the root's steps read
+        if (Root || debugflag) {
+            cmove = static_cast<int16_t>(c);
+            nmoves = static_cast<int16_t>(n);
+            ccolor = static_cast<int16_t>(colour);
+            cxpos = static_cast<int16_t>(x);
+            cypos = static_cast<int16_t>(y);
+            xeval = v;
+        }
+        if (debugflag && p < 3) showtrace();
+        if (trimflag) {
+            if (colour == 2) {
+                if (v < hi) hi = v;
+            } else {
+                if (v > lo) lo = v;
+            }
+        }
+        if (colour == 1 ? v > best : v < best) {
+            if (zapmove == 0) {
+                best = v;
+                tbesteval[p] = v;
+                tbestxmove[p] = static_cast<int16_t>(x);
+                tbestymove[p] = static_cast<int16_t>(y);
+                if (p < bestflag) newbestline(p, y * 32 + x);
+            }
+            if (Root && debugflag == 0 && zapmove == 0) showbest();
+            if (p > shortply) {
+                if (colour == 1) {
+                    if ((up.upbest <= v && !up.uppass) || v >= hi) return v;
+                } else {
+                    if ((up.upbest >= v && !up.uppass) || v <= lo) return v;
+                }
+            }
+            if (lo >= hi) return v;
+        }
+        if constexpr (Root) {
+            windowlo = lo;
+            windowhi = hi;
+            if (postmove()) return v;
+        }
+    }
+    return best;
+}
+
+// The root's move loop as the iteration loop runs it: the root's state from
+// its ply tables, the window from the globals.
+template <class B> void rootscan() {
+    const int n = tnmoves[1];
+    xeval = scan<B, true>(1, upfromglobals(), tcolor[1], tcwhite[1], tcblack[1], tccut[1], tscore[1], windowlo, windowhi, n);
+    ccolor = tcolor[1];
+    nmoves = static_cast<int16_t>(n);
+}
+
+// The node search (compmove) at ply p.
+template <class B> int16_t node(int p, const Up& up) {
+    ++nodecount;
+    if (p <= bestflag) bestline[p][p] = 0;
+    const int colour = up.colour, cw = up.cw, cb = up.cb;
+    const int empty = nempty - cw - cb;
+    if (empty <= 0) return finalof(cw, cb);
+    int16_t spent = up.ccut, score = up.upscore;
+    // A node at the deepest ply the tables allow is scored as a leaf, so a
+    // long line of forced moves and passes ends there.
+    if ((spent > iqcutoff && p > 1 && empty > 2) || p >= kMaxPly) {
+        int16_t v = score;
+        if (empty > 15) v = static_cast<int16_t>(v + cb - cw);
+        if (cw < lowlimit) v = static_cast<int16_t>(v - 4 * (lowlimit - cw));
+        if (cb < lowlimit) v = static_cast<int16_t>(v + 4 * (lowlimit - cb));
+        if (v >= 0) v = static_cast<int16_t>(v + 1);
+        if (cw < 1 || cb < 1) v = finalof(cw, cb);
+        return v;
+    }
+    if (zapticks != 0 && pc::ticks() - starttime > zapticks) {
+        iqcutoff = zapiq;
+        zapmove = 1;
+    }
+    ccolor = static_cast<int16_t>(colour);
+    B::genmoves();
+    if (oddbits) B::genmoves();
+    const int n = nmoves;
+    if (n > 1) {
+        spent = static_cast<int16_t>(spent + (n < 8 ? n + 4 : n / 2 + 7));
+    } else if (p > 2 && up.up2moves < 2) {
+        spent = static_cast<int16_t>(spent - 2);
+    }
+    if (p > maxply) maxply = static_cast<int16_t>(p);
+    // the computer has no move: the ply-1 record keeps column 0, xeval stays
+    if (p == 1 && n == 0) return xeval;
+    if (colour == 1) {
+        if (n < 4) score = static_cast<int16_t>(score - (7 - 2 * n));
+        if (mobflag) score = static_cast<int16_t>(score + n);
+    } else {
+        if (n < 4) score = static_cast<int16_t>(score + (7 - 2 * n));
+        if (mobflag) score = static_cast<int16_t>(score - n);
+    }
+    if (p == 1) {
+        tccut[1] = spent;
+        tcolor[1] = static_cast<int16_t>(colour);
+        tispass[1] = 0;
+        tscore[1] = score;
+        tcwhite[1] = static_cast<int16_t>(cw);
+        tcblack[1] = static_cast<int16_t>(cb);
+        tnmoves[1] = static_cast<int16_t>(n);
+    }
+    B::savenode();
+    shortply = 1;
+    if (p == 1 && iterate && timepermove != 0 && n > 0) {
+        rootloop = rootscan<B>;
+        iterloop();
+        rootloop = rootscan<PlainBoard>;
+        return xeval;
+    }
+    if (shortflag && iqcutoff / 2 > spent && doingshort == 0 && n > 1) {
+        const int16_t keepiq = iqcutoff;
+        doingshort = 1;
+        iqcutoff = static_cast<int16_t>(iqcutoff / 2);
+        shortply = static_cast<int16_t>(p);
+        const int16_t v = p == 1 ? scan<B, true>(p, up, colour, cw, cb, spent, score, -32767, 32767, n)
+                                 : scan<B, false>(p, up, colour, cw, cb, spent, score, -32767, 32767, n);
+        iqcutoff = keepiq;
+        if (aborted == 1) return v;
+        doingshort = 0;
+        shortply = 1;
+    }
+    return p == 1 ? scan<B, true>(p, up, colour, cw, cb, spent, score, up.lo, up.hi, n)
+                  : scan<B, false>(p, up, colour, cw, cb, spent, score, up.lo, up.hi, n);
+}
+
+}  // namespace
+
+// The node at cply from the globals, its value in xeval.
+template <class B> void compmove() {
+    const int16_t colour = ccolor;
+    xeval = node<B>(cply, upfromglobals());
+    ccolor = colour;
+}
+
+template void compmove<PlainBoard>();
+template void compmove<Bits64>();
+template void compmove<Bits128>();
+template void compmove<LineBoard>();
 
 }  // namespace kx

@@ -36,25 +36,15 @@ extern int16_t alphaflag, evapflag;
 // Calls of compmove and fcompmove since the counter was last cleared.
 extern int64_t nodecount;
 
+// Searches the root on the fastest board that suits the position (the plain
+// board when fastboards is off), or the current node on the plain board.
+extern bool fastboards;
 void compmove();
+// The root's move loop on the board the root's search runs on.
 void scanmoves();
-void uptree();
 int16_t finalvalue();   // value of the finished game for cwhite, cblack
-// The cut rules after a move that improved the best of the node at ply p:
-// against the node one ply up (unless it passed) and the window, below the
-// node running a shallow pre-search, and the closed window everywhere.
-inline bool cutsafter(int p, int16_t v) {
-    if (p > shortply) {
-        if (ccolor == 1) {
-            if ((tbesteval[p - 1] <= v && tispass[p - 1] == 0) || v >= windowhi) return true;
-        } else {
-            if ((tbesteval[p - 1] >= v && tispass[p - 1] == 0) || v <= windowlo) return true;
-        }
-    }
-    return windowlo >= windowhi;
-}
 
-void savenode();        // the board region onto the stack at mvstack
-void restorenode();     // and back
+// The node search over a board of engine/seam.h, at cply from the globals.
+template <class B> void compmove();
 
 }  // namespace kx

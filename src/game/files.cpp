@@ -61,28 +61,50 @@ bool writeall(int handle, const uint8_t* buf, int len) {
     return true;
 }
 
-enum class Temp { made, none, nofolder };
+enum class Temp { made, busy, shut, failed };
 
-// A new file beside dest, made exclusively, so that two saves to the same
-// name never share one: each writes its own and the last rename wins whole.
-// nofolder when the folder takes no new file.
-Temp maketemp(const char* dest, int& handle) {
-    for (int k = 0; k < 100; ++k) {
-        const int r = std::snprintf(tempname, sizeof tempname, "%s.kx%d~", dest, k);
-        if (r < 0 || r >= static_cast<int>(sizeof tempname)) return Temp::none;
-        handle = pc::dos_createnew(tempname);
-        if (handle >= 0) return Temp::made;
-        if (errno != EEXIST) return Temp::nofolder;
-    }
-    return Temp::none;
+constexpr int kTemps = 100;   // temporaries a name may have at once
+
+bool tempnamed(const char* dest, int k) {
+    const int r = std::snprintf(tempname, sizeof tempname, "%s.kx%d~", dest, k);
+    return r >= 0 && r < static_cast<int>(sizeof tempname);
 }
 
-// Where no file can be made beside it: the file itself is emptied and
-// written, as a plain create does.
+// A new file beside dest, owned while it is written, so that two saves to
+// the same name never share one: each writes its own and the last rename
+// wins whole. One left by a save that was killed is taken over (met tells
+// that one was seen). shut when the folder takes no new file (another
+// user's); failed when the disk or the system refused it (full of blocks or
+// of inodes, no handle left).
+Temp maketemp(const char* dest, int& handle, bool& met) {
+    met = false;
+    for (int k = 0; k < kTemps; ++k) {
+        if (!tempnamed(dest, k)) return Temp::failed;
+        met = met || access(tempname, F_OK) == 0;
+        handle = pc::dos_createtemp(tempname);
+        if (handle >= 0) return Temp::made;
+        if (errno == EACCES || errno == EPERM) return Temp::shut;
+        if (errno != EEXIST) return Temp::failed;
+    }
+    return Temp::busy;
+}
+
+// The temporaries of dest that killed saves left behind, but the one in use.
+void dropstale(const char* dest) {
+    char mine[sizeof tempname];
+    std::memcpy(mine, tempname, sizeof mine);
+    for (int k = 0; k < kTemps; ++k)
+        if (tempnamed(dest, k) && std::strcmp(tempname, mine) != 0) pc::dos_dropstale(tempname);
+    std::memcpy(tempname, mine, sizeof mine);
+}
+
+// Where no file can be made beside it, the file itself is written over,
+// but only once room for all of the new bytes is made: a disk too full for
+// them leaves the old file whole. What was longer in it is cut afterwards.
 void saveinplace(const char* dest, const uint8_t* buf, int len) {
-    const int h = pc::dos_create(dest);
+    const int h = pc::dos_openwrite(dest);
     if (h < 0) return;
-    const bool written = writeall(h, buf, len);
+    const bool written = pc::dos_reserve(h, len) == 0 && writeall(h, buf, len) && pc::dos_truncate(h, len) == 0;
     const bool closed = pc::dos_close(h) == 0;
     if (written && closed) diskerror = 0;
 }
@@ -105,27 +127,34 @@ void fsavedata(const char* name, const uint8_t* buf, int len) {
     const char* dest = name;
     if (exists && realpath(name, destname) != nullptr) dest = destname;
     int h = -1;
-    const Temp made = maketemp(dest, h);
-    if (made == Temp::nofolder) {
+    bool met = false;
+    const Temp made = maketemp(dest, h, met);
+    if (made == Temp::shut && exists) {
         saveinplace(dest, buf, len);
         return;
     }
     if (made != Temp::made) return;
+    // A second handle holds the temporary's lock until it is renamed or
+    // removed, so that no other save takes it for one a killed save left.
+    const int keep = pc::dos_dup(h);
 
     // A signal while the new file is half written takes it away with it.
     pc::dropatsignal(tempname);
-    const bool written = writeall(h, buf, len);
+    const bool written = keep >= 0 && writeall(h, buf, len);
     const bool closed = pc::dos_close(h) == 0;
     if (!written || !closed) {
         pc::dos_delete(tempname);
         pc::dropatsignal(nullptr);
+        pc::dos_close(keep);
         return;
     }
     if (exists) chmod(tempname, st.st_mode & 07777);
     const bool moved = pc::dos_rename(tempname, dest) == 0;
     if (!moved) pc::dos_delete(tempname);
     pc::dropatsignal(nullptr);
+    pc::dos_close(keep);
     if (moved) diskerror = 0;
+    if (met) dropstale(dest);
 }
 
 int floaddata(const char* name, uint8_t* buf, int len) {

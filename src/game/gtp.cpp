@@ -536,8 +536,25 @@ int gtpsession(int infd, int outfd) {
         std::size_t len;
         GtpSplit s = gtpsplit(buf, len);
         if (s == GtpSplit::TooLong) {
-            std::fputs("kestrix: command line too long, session ended\n", stderr);
-            return 1;
+            // Answered, and skipped to its end; cut off by the end of the
+            // input it is dropped like any unfinished line.
+            GtpOverlong line;
+            for (;;) {
+                const std::size_t lf = buf.find('\n');
+                line.feed(std::string_view(buf).substr(0, lf));
+                if (lf != std::string::npos) {
+                    buf.erase(0, lf + 1);
+                    break;
+                }
+                buf.clear();
+                if (atend) return 0;
+                ssize_t r = ::read(infd, chunk, sizeof chunk);
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) atend = true;
+                else buf.append(chunk, static_cast<std::size_t>(r));
+            }
+            if (line.answered() && !writeall(outfd, line.answer())) return 0;
+            continue;
         }
         if (s == GtpSplit::Partial) {
             // An unfinished last line is dropped: it may have been cut short.

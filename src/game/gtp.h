@@ -29,9 +29,9 @@ namespace kx {
 // The session on standard input and output; the program's exit status.
 int gtpmain();
 
-// A session on the given descriptors: commands are read from infd until quit,
-// end of input or an over-long line; responses go to outfd. 0 for quit or
-// end of input, 1 for an over-long line (not a controller talking).
+// A session on the given descriptors: commands are read from infd until quit
+// or end of input; responses go to outfd. A line of kGtpMaxLine bytes or more
+// is answered "? line too long" and skipped. 0 for quit or end of input.
 int gtpsession(int infd, int outfd);
 
 // Forgets the session's undo history and clocks: the next command begins a

@@ -50,4 +50,31 @@ GtpLine gtpparse(std::string_view line, GtpCommand& cmd) {
     return GtpLine::Command;
 }
 
+void GtpOverlong::feed(std::string_view bytes) {
+    for (char ch : bytes) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (comment_) return;
+        if (c == '#') {
+            comment_ = true;
+            return;
+        }
+        if (c == ' ' || c == '\t') {
+            inword_ = false;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) continue;
+        if (!inword_) {
+            inword_ = true;
+            ++words_;
+        }
+        if (words_ == 1 && first_.size() <= kIdMax) first_.push_back(ch);
+    }
+}
+
+std::string GtpOverlong::answer() const {
+    bool id = !first_.empty() && first_.size() <= kIdMax;
+    for (char c : first_) id = id && c >= '0' && c <= '9';
+    return "?" + (id ? first_ : std::string()) + " line too long\n\n";
+}
+
 }  // namespace kx

@@ -32,6 +32,23 @@ enum class GtpLine {
     Blank,     // empty, white space or a comment only: no response is due
 };
 
+// A line too long to take (no LF within kGtpMaxLine bytes), fed to this as
+// it comes, in pieces, up to its LF: it gets an error answer with the id,
+// if its first word is one, unless it held no word before a comment (a
+// blank line, which gets none). Nothing of it is kept but its id.
+class GtpOverlong {
+public:
+    void feed(std::string_view bytes);
+    bool answered() const { return words_ > 0; }
+    std::string answer() const;   // "?ID line too long" and the empty line
+
+private:
+    static constexpr std::size_t kIdMax = 32;   // longer digits are no id worth repeating
+    std::string first_;        // the first word, as far as kIdMax + 1 bytes
+    int words_ = 0;
+    bool inword_ = false, comment_ = false;
+};
+
 // Preprocesses one line (without its LF) as the protocol asks: control
 // characters other than HT dropped (NUL and CR too), HT made a space, '#'
 // starts a comment (whatever bytes follow), then splits it into an optional numeric id, the command and its arguments.

@@ -83,6 +83,11 @@ private:
     bool graphics = true;
 };
 
+// File faults for tests, as a full disk or a closed folder gives them: the
+// next call of that DOS file service fails with errno err (0: none again).
+enum class Fileop { create, createtemp, openwrite, reserve, write };
+void failnext(Fileop op, int err);
+
 // Writes the emulated screen as a PNG (640 x 400 text, 640 x 200 CGA,
 // 640 x 350 EGA); false when the file cannot be written.
 bool screenshot(const std::string& path);

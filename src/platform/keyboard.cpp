@@ -59,8 +59,15 @@ void flushkeys() { head = count = 0; }
 
 int keyswaiting() { return count; }
 
+// A way out that came in behind keys already waiting is fetched before
+// them: the pump hands it to the break handler, or ends the program.
+static void urgentfirst() {
+    if (count && backend()->urgent()) pump(0);
+}
+
 int getkey() {
     checkbreak();
+    urgentfirst();
     if (count) return pop();
     if (fastwaits) pumpnow();
     else yieldframe();
@@ -69,7 +76,10 @@ int getkey() {
 
 int getkeynow() {
     checkbreak();
-    if (count) return pop();
+    urgentfirst();
+    // The search reads here between its root moves, late in a search seconds
+    // apart: what it has drawn is shown and what came in is taken, whatever
+    // keys already wait.
     pumpnow();
     return count ? pop() : 0;
 }

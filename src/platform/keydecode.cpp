@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <cstring>
+
 namespace pc {
 
 int fromunicode(uint32_t cp) {
@@ -202,6 +204,16 @@ int keydecode(const uint8_t* b, int len, bool more, Keycodes& out) {
     return 1;
 }
 
+bool sequencekey(const char* bytes, Keycodes& out) {
+    none(out);
+    if (!bytes) return false;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+    const int len = static_cast<int>(std::strlen(bytes));
+    if (len > 0 && keydecode(b, len, false, out) == len && out.n > 0) return true;
+    none(out);
+    return false;
+}
+
 bool cursekey(int key, Keycodes& out) {
     none(out);
     if (key >= KEY_F(1) && key <= KEY_F(10)) { ext(out, static_cast<uint8_t>(kF1 + key - KEY_F(1))); return true; }
@@ -216,7 +228,7 @@ bool cursekey(int key, Keycodes& out) {
     case KEY_END: case KEY_C1: case KEY_LL: ext(out, kEnd); return true;
     case KEY_PPAGE: case KEY_A3: ext(out, kPgUp); return true;
     case KEY_NPAGE: case KEY_C3: ext(out, kPgDn); return true;
-    case KEY_B2: ext(out, kCentre); return true;
+    case KEY_B2: case KEY_BEG: case KEY_SBEG: ext(out, kCentre); return true;
     case KEY_IC: ext(out, kIns); return true;
     case KEY_DC: ext(out, kDel); return true;
     case KEY_BTAB: ext(out, kShiftTab); return true;

@@ -27,6 +27,13 @@ int keydecode(const uint8_t* bytes, int len, bool more, Keycodes& out);
 // know. Plain byte values (below 256) are not keys for this function.
 bool cursekey(int key, Keycodes& out);
 
+// A key that ncurses reports by a code of its own, known only from the
+// terminal's description (an extended key such as ka2 or kpADD, the keypad's
+// 8 and + under xterm's, or kUP5, Ctrl-Up): the PC code of the bytes the
+// description says it sends, as if they had come one by one. False when
+// there are none, or they are not one key.
+bool sequencekey(const char* bytes, Keycodes& out);
+
 // The character code of a Unicode code point, or -1 when the PC has none.
 int fromunicode(uint32_t cp);
 

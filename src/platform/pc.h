@@ -45,6 +45,12 @@ void presentifchanged();
 void screensize(int& width, int& height);
 // Fills out[width * height] with 0x00RRGGBB pixels (no pointer, no cursor).
 void renderscreen(uint32_t* out);
+// Pixel row y of that picture into out[640]; and the bytes of video memory
+// that row is drawn from into mem (at most 320, their number returned), so a
+// backend that keeps them draws again only the rows whose bytes changed (the
+// palette, the mode and the cursor aside).
+void renderline(int y, uint32_t* out);
+int linesource(int y, uint8_t* mem);
 // A 6-bit EGA colour as 0x00RRGGBB.
 uint32_t egargb(int value);
 
@@ -74,9 +80,11 @@ const uint8_t* glyph(int height, uint8_t ch);
 // DOS INT 21h 06h: the next key code without waiting, 0 when none; extended
 // keys arrive as 0 and then the PC scan code. When no key is waiting the call
 // yields the processor until the next event, tick or frame, so polling loops
-// do not burn a core.
+// do not burn a core. A Ctrl-C, a closed or a lost window reaches the game at
+// its next read however many keys wait (see Backend::urgent).
 int getkey();
 // The same without yielding: for the search, which reads between root moves.
+// It also shows the screen and takes in events when keys already wait.
 int getkeynow();
 // Backends put keys here: a plain code, or pushext(scan) for an extended key.
 void pushkey(uint8_t code);
@@ -117,6 +125,26 @@ bool speakeron();
 int dos_create(const char* name);
 // Creates a file that must not exist yet (-1 with errno EEXIST if it does).
 int dos_createnew(const char* name);
+// A temporary file beside another, for a save: owned while its handle is
+// open, by an advisory lock that tells other programs a live save writes
+// it. Made new, or taken over, emptied, when a save that ended before its
+// rename (killed) left it behind. -1 with errno EEXIST while a live save
+// owns it (or the name is no file of ours to take); any other errno is the
+// folder's or the disk's (EACCES: the folder takes no new file; ENOSPC: the
+// disk is full, of blocks or of inodes).
+int dos_createtemp(const char* name);
+// A second handle on the same open file (DOS 45h): it keeps the temporary's
+// lock while the first is closed. -1 on error.
+int dos_dup(int handle);
+// Removes such a temporary if no live save owns it: 0, or -1.
+int dos_dropstale(const char* name);
+// Opens an existing plain file for writing without emptying it.
+int dos_openwrite(const char* name);
+// Makes room for the first len bytes of the file, so that writing them
+// cannot run out of disk; the bytes there stay as they are. 0, or -1.
+int dos_reserve(int handle, int len);
+// Cuts the file to len bytes. 0, or -1.
+int dos_truncate(int handle, int len);
 int dos_open(const char* name);
 int dos_read(int handle, void* buf, int len);         // bytes read, -1 on error
 int dos_write(int handle, const void* buf, int len);  // bytes written, -1 on error
@@ -172,6 +200,11 @@ public:
     virtual bool hasgraphics() = 0;
     // Leave the machine as found (terminal modes, window); called once.
     virtual void shutdown() = 0;
+    // Whether a way out (Ctrl-C, the window closed or lost) may have come in
+    // since the last pump: a key read then pumps before it takes a key that
+    // already waits, so the way out is not queued behind them. Called at
+    // every such read: it must be cheap and never wait.
+    virtual bool urgent() { return false; }
 };
 
 // With no backend set (or after setbackend(nullptr)) a built-in one stands

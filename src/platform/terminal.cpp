@@ -229,6 +229,16 @@ const cchar_t* linechar(char16_t w) {
     }
 }
 
+// The bytes a key that the terminal's description names sends (its
+// extended keys have codes of ncurses' own, and their names are the
+// capabilities'); nullptr for a key without them.
+const char* keysequence(int key) {
+    const char* name = keyname(key);
+    if (!name) return nullptr;
+    const char* s = tigetstr(name);
+    return s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
 enum class Shown { nothing, text, toosmall, graphics };
 
 class Terminal final : public Backend {
@@ -242,6 +252,7 @@ public:
     bool haspointer() override { return false; }
     bool hasgraphics() override { return false; }
     void shutdown() override;
+    bool urgent() override;
 
 private:
     void message(const char* text);
@@ -506,7 +517,7 @@ void Terminal::take(int ch) {
     if (ch >= 0x100) {
         decode(false);
         Keycodes kc;
-        if (cursekey(ch, kc)) push(kc);
+        if (cursekey(ch, kc) || sequencekey(keysequence(ch), kc)) push(kc);
         return;
     }
     if (ch < 0) return;
@@ -547,6 +558,14 @@ void Terminal::pump(int timeoutms) {
         decode(true);
     }
     decode(false);
+}
+
+// Bytes the terminal has sent that are not read yet may hold a Ctrl-C: they
+// are read now, behind the keys already taken, and the Ctrl-C jumps them.
+bool Terminal::urgent() {
+    if (!screen_ || given) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 int64_t Terminal::nowms() {

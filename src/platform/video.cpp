@@ -237,11 +237,11 @@ void screensize(int& width, int& height) {
     height = videomode == 0x10 ? 350 : videomode == 0x06 ? 200 : 400;
 }
 
-void renderscreen(uint32_t* out) {
+void renderline(int y, uint32_t* out) {
     if (videomode == 0x10) {
         uint32_t colours[16];
         for (int i = 0; i < 16; ++i) colours[i] = egargb(palreg[i]);
-        for (int off = 0; off < egabytes; ++off) {
+        for (int off = y * cols; off < (y + 1) * cols; ++off) {
             for (int bit = 0; bit < 8; ++bit) {
                 int mask = 0x80 >> bit, c = 0;
                 for (int p = 0; p < 4; ++p)
@@ -250,22 +250,38 @@ void renderscreen(uint32_t* out) {
             }
         }
     } else if (videomode == 0x06) {
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < cols; ++x) {
-                uint8_t b = b800[cgaoffset(y, x)];
-                for (int bit = 0; bit < 8; ++bit) *out++ = (b & (0x80 >> bit)) ? 0xFFFFFFu : 0u;
-            }
+        for (int x = 0; x < cols; ++x) {
+            uint8_t b = b800[cgaoffset(y, x)];
+            for (int bit = 0; bit < 8; ++bit) *out++ = (b & (0x80 >> bit)) ? 0xFFFFFFu : 0u;
+        }
     } else {
-        for (int y = 0; y < 400; ++y) {
-            int row = y / 16, line = y % 16;
-            for (int col = 0; col < cols; ++col) {
-                uint8_t ch = b800[(row * cols + col) * 2], attr = b800[(row * cols + col) * 2 + 1];
-                uint32_t fg = egargb(palreg[attr & 15]), bg = egargb(palreg[(attr >> 4) & 7]);
-                uint8_t bits = glyph(16, ch)[line];
-                for (int bit = 0; bit < 8; ++bit) *out++ = (bits & (0x80 >> bit)) ? fg : bg;
-            }
+        int row = y / 16, line = y % 16;
+        for (int col = 0; col < cols; ++col) {
+            uint8_t ch = b800[(row * cols + col) * 2], attr = b800[(row * cols + col) * 2 + 1];
+            uint32_t fg = egargb(palreg[attr & 15]), bg = egargb(palreg[(attr >> 4) & 7]);
+            uint8_t bits = glyph(16, ch)[line];
+            for (int bit = 0; bit < 8; ++bit) *out++ = (bits & (0x80 >> bit)) ? fg : bg;
         }
     }
+}
+
+void renderscreen(uint32_t* out) {
+    int w = 640, h = 400;
+    screensize(w, h);
+    for (int y = 0; y < h; ++y) renderline(y, out + static_cast<size_t>(y) * 640);
+}
+
+int linesource(int y, uint8_t* mem) {
+    if (videomode == 0x10) {
+        for (int p = 0; p < 4; ++p) std::memcpy(mem + p * cols, planes[p] + y * cols, cols);
+        return 4 * cols;
+    }
+    if (videomode == 0x06) {
+        std::memcpy(mem, b800 + cgaoffset(y, 0), cols);
+        return cols;
+    }
+    std::memcpy(mem, b800 + (y / 16) * cols * 2, cols * 2);
+    return cols * 2;
 }
 
 uint8_t textat(int col, int row) {

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -23,8 +24,11 @@
 
 namespace pc {
 
-void quietxerrors();                    // xerrors.cpp
-void onxconnectionlost(void (*lost)());   // xerrors.cpp
+// xerrors.cpp
+void quietxerrors();
+void onxconnectionlost(void (*lost)());
+void watchxwindow(SDL_Window* w);
+bool xwindowdestroyed(const SDL_SysWMmsg* m);
 
 bool displaynamed() {
     const char* x = std::getenv("DISPLAY");
@@ -363,6 +367,7 @@ public:
     bool haspointer() override { return true; }
     bool hasgraphics() override { return true; }
     void shutdown() override;
+    bool urgent() override { return urgent_.load(std::memory_order_relaxed); }
     void connectionlost();   // on the presenter, from the X library
     bool shown(std::vector<uint32_t>& out, int& w, int& h);
 
@@ -375,6 +380,7 @@ private:
     void refresh();
     void compose(bool ptr);
     void draw();
+    void putrows(SDL_Surface* surf, const Rect& d, int y0, int y1);
     void handle(const SDL_Event& e);
     void pointerat(int wx, int wy);
     void putkey(uint8_t code);
@@ -386,6 +392,7 @@ private:
     std::mutex mu_;
     std::condition_variable cv_;
     uint32_t next_[640 * 400];   // the picture last presented
+    uint8_t nextrows_[400] = {};   // its rows changed since the presenter took it
     int nextheight_ = 400, nextmode_ = 0x03;
     uint64_t nextver_ = 0;
     bool ptrwant_ = false;       // the driver shows its pointer
@@ -397,6 +404,8 @@ private:
     uint64_t inputs_ = 0;        // events the game may wait for
     int64_t ack_ = 0;            // the last sync the presenter has reached
     bool ready_ = false, failed_ = false, closed_ = false, lost_ = false;
+    // A Ctrl-C in keyq_, or closed_ or lost_ set, since the game last pumped.
+    std::atomic<bool> urgent_{false};
     std::string why_;
     std::vector<uint32_t> grab_;   // the window's pixels, when a test asks
     int grabw_ = 0, grabh_ = 0;
@@ -407,6 +416,9 @@ private:
     std::atomic<bool> framewake_{false};
     std::atomic<uint32_t> wakeevent_{0};
     uint32_t gframe_[640 * 400];
+    uint8_t gmem_[400][320];       // the video memory each row was drawn from
+    uint8_t gpal_[16] = {};
+    int gmode_ = -1, gheight_ = 0, gcurcol_ = -1, gcurrow_ = -1;
     int64_t syncreq_ = 0;
     bool running_ = false;
 
@@ -419,12 +431,14 @@ private:
     bool stopping_ = false;
     Scaler scaler_;
     std::vector<uint32_t> scaled_;     // for a window of another pixel format
-    uint32_t shown_[640 * 400];        // the picture last scaled
+    std::vector<SDL_Rect> rects_;      // the parts of the window drawn again
     int shownheight_ = 0;
     uint64_t ver_ = 0;
 
     uint32_t base_[640 * 400];    // the emulated picture as last presented
     uint32_t frame_[640 * 400];   // the same with the pointer on it
+    uint8_t baserows_[400] = {};  // rows of base_ not yet in frame_
+    uint8_t framerows_[400] = {}; // rows of frame_ not yet in the window
     int height_ = 400;
     int basemode_ = 0x03;
     bool ptrshown_ = false;
@@ -500,8 +514,10 @@ bool Window::open(std::string& why) {
         inputs_ = 0;
         ack_ = syncreq_ = 0;
         nextver_ = 0;
+        std::fill(std::begin(nextrows_), std::end(nextrows_), 0);
         ptrwant_ = false;
     }
+    gmode_ = gcurcol_ = gcurrow_ = -1;
     thewindow = this;
     // Signals are the game's: the presenter never takes one.
     sigset_t all, old;
@@ -574,7 +590,10 @@ bool Window::start(std::string& why) {
     }
     wakeevent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    if (driver && std::strcmp(driver, "x11") == 0) onxconnectionlost(lostconnection);
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        onxconnectionlost(lostconnection);
+        watchxwindow(win_);
+    }
 
     // Sound when there is an audio device; silence otherwise.
     Mute mute;
@@ -598,6 +617,9 @@ bool Window::start(std::string& why) {
     stopping_ = false;
     surface_ = nullptr;
     ver_ = 0;
+    shownheight_ = 0;
+    std::fill(std::begin(baserows_), std::end(baserows_), 0);
+    std::fill(std::begin(framerows_), std::end(framerows_), 0);
     syscursor_ = true;
     return true;
 }
@@ -633,6 +655,9 @@ void Window::run() {
     refresh();
     while (!stopping_) {
         SDL_Event e;
+        // The game's wake-ups travel through the window: once another
+        // client has destroyed it they are lost, and only the timeout lets
+        // the presenter see that it is to stop.
         if (SDL_WaitEventTimeout(&e, 500)) {
             int n = 0;
             do handle(e);
@@ -658,23 +683,63 @@ void Window::wake(Wake what, int64_t n) {
     if (SDL_PushEvent(&e) <= 0 && what == frame) framewake_ = false;
 }
 
+// The rows of n marked in `marks` from one picture into the next stage's,
+// where `onto` marks them in turn.
+static void moverows(uint32_t* to, const uint32_t* from, uint8_t* marks, uint8_t* onto, int n) {
+    for (int y = 0; y < n; ++y)
+        if (marks[y]) {
+            std::memcpy(to + static_cast<size_t>(y) * 640, from + static_cast<size_t>(y) * 640, sizeof(uint32_t) * 640);
+            marks[y] = 0;
+            onto[y] = 1;
+        }
+}
+
+// Only the rows whose video memory changed are drawn and handed over (and
+// the cursor's, where it was and where it is); a new mode or palette
+// changes them all.
 void Window::present() {
     if (!running_) return;
     int w = 640, h = 400;
     screensize(w, h);
-    renderscreen(gframe_);
-    int mode = videomode;
-    if (mode == 0x03) drawcursor(gframe_);
-    bool ptr = pointervisible();
+    const int mode = videomode;
+    const bool all = mode != gmode_ || h != gheight_ || std::memcmp(gpal_, palreg, sizeof gpal_) != 0;
+    gmode_ = mode;
+    gheight_ = h;
+    std::memcpy(gpal_, palreg, sizeof gpal_);
+    int col = -1, row = -1;
+    if (mode == 0x03) getcursor(col, row);
+    const bool moved = col != gcurcol_ || row != gcurrow_;
+    uint8_t rows[400];
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        uint8_t mem[320];
+        const int n = linesource(y, mem);
+        bool redo = all || std::memcmp(mem, gmem_[y], static_cast<size_t>(n)) != 0;
+        if (mode == 0x03 && moved && (y / 16 == gcurrow_ || y / 16 == row)) redo = true;
+        if (redo) {
+            std::memcpy(gmem_[y], mem, static_cast<size_t>(n));
+            renderline(y, gframe_ + static_cast<size_t>(y) * 640);
+        }
+        rows[y] = redo;
+        any = any || redo;
+    }
+    gcurcol_ = col;
+    gcurrow_ = row;
+    if (mode == 0x03 && row >= 0 && row < 25 && rows[row * 16 + 13]) drawcursor(gframe_);
+    const bool ptr = pointervisible();
+    bool show;
     {
         std::lock_guard<std::mutex> lk(mu_);
-        std::memcpy(next_, gframe_, sizeof(uint32_t) * 640 * static_cast<size_t>(h));
-        nextheight_ = h;
-        nextmode_ = mode;
-        ++nextver_;
+        if (any) {
+            moverows(next_, gframe_, rows, nextrows_, h);
+            nextheight_ = h;
+            nextmode_ = mode;
+            ++nextver_;
+        }
+        show = any || ptr != ptrwant_;
         ptrwant_ = ptr;
     }
-    wake(frame);
+    if (show) wake(frame);
 }
 
 // On the presenter: the window's size for the game's mouse reads, the last
@@ -692,7 +757,7 @@ void Window::refresh() {
         ph_ = ph;
         fresh = nextver_ != ver_;
         if (fresh) {
-            std::memcpy(base_, next_, sizeof(uint32_t) * 640 * static_cast<size_t>(nextheight_));
+            moverows(base_, next_, nextrows_, baserows_, nextheight_);
             height_ = nextheight_;
             // Another mode puts the same point elsewhere in its pixels.
             if (basemode_ != nextmode_) windowpoint(lastwx_, lastwy_, ww, wh, pw, ph, nextmode_, mx_, my_);
@@ -705,12 +770,19 @@ void Window::refresh() {
     if (dirty_ || stale_) draw();
 }
 
-// The picture with the pointer where the driver shows one.
+// The picture with the pointer where the driver shows one: the rows that
+// changed, and those under the pointer where it was and where it goes.
 void Window::compose(bool ptr) {
+    constexpr int arrowrows = static_cast<int>(sizeof arrow / sizeof arrow[0]);
+    auto under = [this](int top) {
+        for (int y = std::max(top, 0); y < std::min(top + arrowrows, height_); ++y) baserows_[y] = 1;
+    };
+    if (ptrshown_) under(ptry_);
     ptrshown_ = ptr;
     ptrx_ = mx_;
     ptry_ = my_;
-    std::memcpy(frame_, base_, sizeof(uint32_t) * 640 * static_cast<size_t>(height_));
+    if (ptr) under(ptry_);
+    moverows(frame_, base_, baserows_, framerows_, height_);
     if (ptr) drawpointer(frame_, height_, ptrx_, ptry_);
     stale_ = true;
     // The system cursor stands in wherever the game shows no pointer.
@@ -720,6 +792,8 @@ void Window::compose(bool ptr) {
     }
 }
 
+// Scales the rows of frame_ that changed into the window, each run of them
+// on its own; the whole picture after a new size, mode or surface.
 void Window::draw() {
     dirty_ = false;
     SDL_Surface* surf = SDL_GetWindowSurface(win_);
@@ -730,31 +804,40 @@ void Window::draw() {
                  height_ != shownheight_;
     surface_ = surf;
     dst_ = d;
-
-    // Which source rows changed since the last picture.
-    int r0 = 0, r1 = height_ - 1;
-    if (!whole) {
-        if (!stale_) {
-            SDL_UpdateWindowSurface(win_);   // shown again as it was
-            return;
-        }
-        while (r0 <= r1 && std::memcmp(frame_ + r0 * 640, shown_ + r0 * 640, 640 * 4) == 0) ++r0;
-        while (r1 >= r0 && std::memcmp(frame_ + r1 * 640, shown_ + r1 * 640, 640 * 4) == 0) --r1;
-        stale_ = false;
-        if (r0 > r1) return;
+    if (!whole && !stale_) {
+        SDL_UpdateWindowSurface(win_);   // shown again as it was
+        return;
     }
     stale_ = false;
-    std::memcpy(shown_ + r0 * 640, frame_ + r0 * 640, sizeof(uint32_t) * 640 * static_cast<size_t>(r1 - r0 + 1));
     shownheight_ = height_;
-
     scaler_.setup(640, height_, d.w, d.h);
-    scaler_.across(frame_, r0, r1);
-    int y0 = 0, y1 = d.h - 1;
-    if (!whole) scaler_.outrows(r0, r1, y0, y1);
-    if (y0 > y1) return;
-
     if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) return;
     if (whole) SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+    rects_.clear();
+    for (int r0 = 0; r0 < height_;) {
+        if (!whole && !framerows_[r0]) {
+            ++r0;
+            continue;
+        }
+        int r1 = r0;
+        while (r1 + 1 < height_ && (whole || framerows_[r1 + 1])) ++r1;
+        std::fill(framerows_ + r0, framerows_ + r1 + 1, 0);
+        scaler_.across(frame_, r0, r1);
+        int y0 = 0, y1 = d.h - 1;
+        if (!whole) scaler_.outrows(r0, r1, y0, y1);
+        if (y0 <= y1) {
+            putrows(surf, d, y0, y1);
+            rects_.push_back(SDL_Rect{d.x, d.y + y0, d.w, y1 - y0 + 1});
+        }
+        r0 = r1 + 1;
+    }
+    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+    if (whole) SDL_UpdateWindowSurface(win_);
+    else if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(win_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+// Output rows y0..y1 of the scaled picture into the window's pixels.
+void Window::putrows(SDL_Surface* surf, const Rect& d, int y0, int y1) {
     auto* pixels = static_cast<uint8_t*>(surf->pixels);
     uint32_t fmt = surf->format->format;
     if (fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
@@ -766,13 +849,6 @@ void Window::draw() {
         SDL_ConvertPixels(d.w, y1 - y0 + 1, SDL_PIXELFORMAT_RGB888, scaled_.data() + static_cast<size_t>(y0) * d.w,
                           d.w * 4, fmt, pixels + (d.y + y0) * surf->pitch + d.x * surf->format->BytesPerPixel,
                           surf->pitch);
-    }
-    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
-    if (whole) {
-        SDL_UpdateWindowSurface(win_);
-    } else {
-        SDL_Rect r{d.x, d.y + y0, d.w, y1 - y0 + 1};
-        SDL_UpdateWindowSurfaceRects(win_, &r, 1);
     }
 }
 
@@ -799,6 +875,7 @@ void Window::putkey(uint8_t code) {
         std::lock_guard<std::mutex> lk(mu_);
         keyq_.push_back(code);
         ++inputs_;
+        if (code == 3) urgent_ = true;
     }
     cv_.notify_all();
 }
@@ -859,9 +936,18 @@ void Window::handle(const SDL_Event& e) {
         {
             std::lock_guard<std::mutex> lk(mu_);
             closed_ = true;
+            urgent_ = true;
             ++inputs_;
         }
         cv_.notify_all();
+        break;
+    case SDL_SYSWMEVENT:
+        // Destroyed by another client: the window is gone as after a close.
+        if (xwindowdestroyed(e.syswm.msg)) {
+            SDL_Event q{};
+            q.type = SDL_QUIT;
+            handle(q);
+        }
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -952,19 +1038,23 @@ void Window::pump(int timeoutms) {
         req = ++syncreq_;
     }
     if (show) wake(frame);
-    // Whatever happened before this pump is in the queues once the presenter
-    // has come to this mark (bounded, should it be stuck in the system).
-    wake(sync, req);
+    // A pump that may not wait takes whatever happened before it, once the
+    // presenter has come to this mark (bounded, should it be stuck in the
+    // system). One that waits is woken by whatever comes, and leaves the
+    // presenter asleep when nothing does.
+    if (timeoutms <= 0) wake(sync, req);
     std::vector<uint16_t> keys;
     bool closed, lost;
     {
         std::unique_lock<std::mutex> lk(mu_);
-        cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return ack_ >= req || lost_; });
-        if (timeoutms > 0 && keyq_.empty() && !closed_ && !lost_) {
+        if (timeoutms <= 0) {
+            cv_.wait_for(lk, std::chrono::milliseconds(200), [&] { return ack_ >= req || lost_; });
+        } else if (keyq_.empty() && !closed_ && !lost_) {
             const uint64_t seen = inputs_;
             cv_.wait_for(lk, std::chrono::milliseconds(timeoutms),
                          [&] { return inputs_ != seen || closed_ || lost_; });
         }
+        urgent_ = false;
         keys.assign(keyq_.begin(), keyq_.end());
         keyq_.clear();
         closed = closed_;
@@ -1019,6 +1109,7 @@ void Window::connectionlost() {
     {
         std::lock_guard<std::mutex> lk(mu_);
         lost_ = true;
+        urgent_ = true;
         ++inputs_;
     }
     cv_.notify_all();

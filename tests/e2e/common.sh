@@ -155,6 +155,18 @@ startxvfb() {   # startxvfb [Xvfb screen and options]
     export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
+# The helper that closes a window as a window manager would (wmdelete.c)
+# into $WMDELETE; left empty, with a note, where it cannot be built.
+buildwmdelete() {
+    WMDELETE=
+    if command -v cc >/dev/null 2>&1 &&
+        cc -o "$WORK/wmdelete" "$(dirname "$0")/wmdelete.c" -lX11 2>"$WORK/cc.log"; then
+        WMDELETE="$WORK/wmdelete"
+    else
+        note "cannot build the close helper: $(cat "$WORK/cc.log" 2>/dev/null)"
+    fi
+}
+
 # launch [VAR=value ...]: the program in $PLAY with --window, its window in
 # $WIN once it shows.
 WIN=

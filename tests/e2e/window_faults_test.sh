@@ -48,13 +48,7 @@ startxvfb
 note "display $DISPLAY"
 
 # The helper that closes a window as a window manager would.
-WMDELETE=
-if command -v cc >/dev/null 2>&1 &&
-    cc -o "$WORK/wmdelete" "$(dirname "$0")/wmdelete.c" -lX11 2>"$WORK/cc.log"; then
-    WMDELETE="$WORK/wmdelete"
-else
-    note "cannot build the close helper: $(cat "$WORK/cc.log" 2>/dev/null)"
-fi
+buildwmdelete
 
 press() { xdotool windowfocus "$WIN" 2>/dev/null; xdotool "$@"; sleep 0.4; }
 # Start screen, VGA, title screen, a game.

@@ -1,27 +1,29 @@
-// The faster boards of the search (bitboards up to 8 x 8, wide bitboards to
-// 11 x 11, line words above) against the plain board: the same move lists,
-// the same positions after a move, and the same searches.
+// The faster boards of the search (64-bit words up to 8 x 8, 128-bit words
+// to 11 x 11, line words above) against the plain board, each through the
+// same templated code of the seam: the same move lists, the same positions
+// after a move, the same tests and flips, and the same searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "engine/bitboard.h"
-#include "engine/linebits.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/search.h"
+#include "engine/seam.h"
 #include "engine/timing.h"
-#include "engine/widebits.h"
 #include "eval/values.h"
 #include "game/panel.h"
 #include "game/start.h"
+#include "platform/headless.h"
 #include "platform/pc.h"
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/record.h"
+#include "ui/sound.h"
 #include "searchroot.h"
 
 using namespace kx;
@@ -61,170 +63,278 @@ void randomplay(std::mt19937& rng, int moves) {
     }
 }
 
-// Which faster board a size gets; enters it on the current position.
-bool enterfast() { return bbenter() || wbenter() || lbenter(); }
+// The sizes each board takes, and from which size on the root picks it.
+template <class B> struct Sizes;
+template <> struct Sizes<Bits64> {
+    static constexpr int lo = 4, hi = 8, picked = 4;
+};
+template <> struct Sizes<Bits128> {
+    static constexpr int lo = 9, hi = 11, picked = 9;
+};
+template <> struct Sizes<LineBoard> {
+    static constexpr int lo = 9, hi = 19, picked = 12;
+};
 
-void leavefast() {
-    bbleave();
-    wbleave();
-    lbleave();
+// What board B holds on every playable square, read through the seam.
+template <class B> std::vector<int> position() {
+    std::vector<int> v;
+    for (int y = 1; y <= boardy; ++y)
+        for (int x = 1; x <= boardx; ++x)
+            if (board[y * bmult + x] != -4) v.push_back(B::at(x, y));
+    return v;
 }
 
-struct Words {
-    uint64_t b[2];
-    wide w[2];
-    uint32_t l[2][kLines];
-    bool operator==(const Words& o) const {
-        return b[0] == o.b[0] && b[1] == o.b[1] && w[0] == o.w[0] && w[1] == o.w[1] &&
-               std::memcmp(l, o.l, sizeof l) == 0;
+template <class B> class FastBoard : public ::testing::Test {
+protected:
+    void TearDown() override {
+        randflag = 0;
+        fastboards = true;
     }
 };
 
-Words words() {
-    Words s{};
-    s.b[0] = bbon ? bbwhite : 0;
-    s.b[1] = bbon ? bbblack : 0;
-    s.w[0] = wbon ? wbwhite : 0;
-    s.w[1] = wbon ? wbblack : 0;
-    if (lbon) std::memcpy(s.l, lbw, sizeof s.l);
-    return s;
-}
+using Boards = ::testing::Types<Bits64, Bits128, LineBoard>;
+TYPED_TEST_SUITE(FastBoard, Boards);
 
-// Every size and shape, both colours: the list the faster board makes is
-// the plain generator's, entry for entry, and playing an entry from what
-// the list keeps gives the position the plain move test gives.
-TEST(FastBoard, MoveListsAndMovesMatchThePlainBoard) {
-    std::mt19937 rng(2024);
-    int lists = 0, played = 0;
-    for (int round = 0; round < 16 * 16 * 2; ++round) {
-        const int size = 4 + round % 16, shape = (round / 16) % 16;
+// Every size and shape the board takes, both colours: the list it makes is
+// the plain board's, entry for entry; playing an entry from what the list
+// keeps gives the plain board's position; and on every list position the
+// test, the flip and the restore of the node agree with the plain board.
+TYPED_TEST(FastBoard, ListsMovesAndFlipsMatchThePlainBoard) {
+    using B = TypeParam;
+    constexpr int span = Sizes<B>::hi - Sizes<B>::lo + 1;
+    std::mt19937 rng(2024 + span);
+    int lists = 0, played = 0, flipped = 0;
+    for (int round = 0; round < 32 * span; ++round) {
+        const int size = Sizes<B>::lo + round % span, shape = (round / span) % 16;
         startboard(size, shape);
         randomplay(rng, static_cast<int>(rng() % (size * size)));
         // a shuffled square list on every other round
         randflag = static_cast<int16_t>(round % 2);
+        const std::string what = std::to_string(size) + " shape " + std::to_string(shape);
         for (int side = 1; side <= 2; ++side) {
             ccolor = static_cast<int16_t>(side);
             pc::seedrandom(static_cast<uint32_t>(round));
             rootstate();
-            ASSERT_TRUE(enterfast()) << size << " shape " << shape;
-            genmoves();
+            ASSERT_TRUE(B::enter()) << what;
+            B::genmoves();
             const int n = nmoves;
             std::vector<int16_t> fx(mvx + 1, mvx + 1 + n), fy(mvy + 1, mvy + 1 + n),
                 fe(mveval + 1, mveval + 1 + n), ff(mvflip + 1, mvflip + 1 + n);
-            std::vector<uint64_t> masks(xmvmask + 1, xmvmask + 1 + n);
-            std::vector<wide> wmasks(xmvwide + 1, xmvwide + 1 + n);
-            const Words before = words();
-            leavefast();
-            genmoves();
-            ASSERT_EQ(nmoves, n) << size << " shape " << shape;
+            const std::vector<int> before = position<B>();
+            PlainBoard::genmoves();
+            ASSERT_EQ(nmoves, n) << what;
             for (int i = 1; i <= n; ++i) {
                 EXPECT_EQ(mvx[i], fx[i - 1]);
                 EXPECT_EQ(mvy[i], fy[i - 1]);
-                EXPECT_EQ(mveval[i], fe[i - 1]) << size << " shape " << shape << " move " << i;
+                EXPECT_EQ(mveval[i], fe[i - 1]) << what << " move " << i;
                 EXPECT_EQ(mvflip[i], ff[i - 1]);
             }
             ++lists;
-            // each move, played both ways, then the faster board built afresh
             int16_t saved[kBoardCells];
             std::memcpy(saved, board, sizeof saved);
+            // each entry played on both boards (the fast list made again,
+            // as the plain one overwrote the store)
             for (int i = 1; i <= n; ++i) {
-                std::memcpy(board, saved, sizeof saved);
                 ccolor = static_cast<int16_t>(side);
-                pc::seedrandom(static_cast<uint32_t>(round));
-                rootstate();
-                ASSERT_TRUE(enterfast());
-                const int x = fx[i - 1], y = fy[i - 1];
-                if (bbon) bbplay((y - 1) * 8 + x - 1, masks[i - 1], side);
-                if (wbon) wbplay((y - 1) * size + x - 1, wmasks[i - 1], side);
-                if (lbon) {
-                    int sum;
-                    EXPECT_EQ(lbtest(x, y, side, sum), ff[i - 1]);
-                    lbplay(x, y, side);
-                }
-                const Words fast = words();
-                leavefast();
-                EXPECT_FALSE(fast == before);
-                tpos = static_cast<int16_t>(y * bmult + x);
-                cxpos = static_cast<int16_t>(x);
-                cypos = static_cast<int16_t>(y);
-                execmove = 1;
-                fevalpos();
-                board[tpos] = static_cast<int16_t>(side);
-                ASSERT_TRUE(enterfast());
-                EXPECT_TRUE(words() == fast) << size << " shape " << shape << " move " << i;
-                leavefast();
+                B::genmoves();
+                cxpos = fx[i - 1];
+                cypos = fy[i - 1];
+                B::play(i);
+                const int16_t fastscore = ceval;
+                const std::vector<int> fast = position<B>();
+                EXPECT_NE(fast, before);
+                PlainBoard::genmoves();
+                cxpos = fx[i - 1];
+                cypos = fy[i - 1];
+                PlainBoard::play(i);
+                EXPECT_EQ(ceval, fastscore) << what << " move " << i;
+                EXPECT_EQ(position<PlainBoard>(), fast) << what << " move " << i;
+                std::memcpy(board, saved, sizeof saved);
+                B::leave();
+                ASSERT_TRUE(B::enter());
                 ++played;
             }
-            std::memcpy(board, saved, sizeof saved);
+            // the exact search's steps on every list position
+            for (int i = 1; i <= nsqrs; ++i) {
+                ASSERT_EQ(B::empty(i), PlainBoard::empty(i)) << what << " position " << i;
+                if (!PlainBoard::empty(i)) continue;
+                EXPECT_EQ(B::test(i, side), PlainBoard::test(i, side)) << what << " position " << i;
+                B::savenode();
+                const int nf = B::flip(i, side);
+                const std::vector<int> fast = position<B>();
+                B::restorenode();
+                EXPECT_EQ(position<B>(), before) << what << " position " << i;
+                PlainBoard::savenode();
+                EXPECT_EQ(PlainBoard::flip(i, side), nf) << what << " position " << i;
+                EXPECT_EQ(position<PlainBoard>(), fast) << what << " position " << i;
+                PlainBoard::restorenode();
+                EXPECT_EQ(std::memcmp(board, saved, sizeof saved), 0);
+                ++flipped;
+            }
+            B::leave();
         }
     }
-    randflag = 0;
-    EXPECT_GT(lists, 900);
-    EXPECT_GT(played, 5000);
+    EXPECT_GT(lists, 100);
+    EXPECT_GT(played, 500);
+    EXPECT_GT(flipped, 500);
 }
 
-// Whole searches on the faster boards and on the plain board, over every
-// size and shape and the switches: the same result, depth, node count, best
-// line, board and square-list order afterwards.
-TEST(FastBoard, SearchesMatchThePlainBoard) {
-    std::mt19937 rng(77);
-    timepermove = 0;
+// Positions of the list exchanged, as the exact search compacts it: the
+// board follows, its lists keep the list's new order, and the square list
+// holds that order once the board is left.
+TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
+    using B = TypeParam;
+    std::mt19937 rng(5);
+    for (int round = 0; round < 40; ++round) {
+        const int size = Sizes<B>::lo + round % (Sizes<B>::hi - Sizes<B>::lo + 1);
+        startboard(size, round % 16);
+        randomplay(rng, static_cast<int>(rng() % (size * size / 2)));
+        ccolor = static_cast<int16_t>(1 + round % 2);
+        rootstate();
+        std::vector<int16_t> pos(sqrpos, sqrpos + nsqrs + 1), xs(sqrx, sqrx + nsqrs + 1),
+            ys(sqry, sqry + nsqrs + 1);
+        ASSERT_TRUE(B::enter());
+        for (int k = 0; k < 6 && nsqrs > 1; ++k) {
+            const int a = 1 + static_cast<int>(rng() % nsqrs), b = 1 + static_cast<int>(rng() % nsqrs);
+            std::swap(pos[a], pos[b]);
+            std::swap(xs[a], xs[b]);
+            std::swap(ys[a], ys[b]);
+            B::exchange(a, b);
+            EXPECT_EQ(B::column(a), xs[a]);
+            EXPECT_EQ(B::row(b), ys[b]);
+        }
+        for (int i = 1; i <= nsqrs; ++i) ASSERT_EQ(B::empty(i), board[pos[i]] == 0);
+        B::genmoves();
+        const std::vector<int16_t> fx(mvx + 1, mvx + 1 + nmoves), fy(mvy + 1, mvy + 1 + nmoves);
+        B::leave();
+        EXPECT_EQ(std::vector<int16_t>(sqrpos, sqrpos + nsqrs + 1), pos) << "round " << round;
+        EXPECT_EQ(std::vector<int16_t>(sqrx, sqrx + nsqrs + 1), xs) << "round " << round;
+        EXPECT_EQ(std::vector<int16_t>(sqry, sqry + nsqrs + 1), ys) << "round " << round;
+        PlainBoard::genmoves();
+        EXPECT_EQ(std::vector<int16_t>(mvx + 1, mvx + 1 + nmoves), fx) << "round " << round;
+        EXPECT_EQ(std::vector<int16_t>(mvy + 1, mvy + 1 + nmoves), fy) << "round " << round;
+    }
+}
+
+// A ring that is not whole or a square list the words cannot hold: the
+// board declines, and the search stays on the plain board.
+TYPED_TEST(FastBoard, DeclinesWhatItCannotMirror) {
+    using B = TypeParam;
+    struct Case {
+        const char* what;
+        void (*spoil)();
+    };
+    const Case cases[] = {
+        {"a ring square made empty", [] { board[bmult * 2] = 0; }},
+        {"a ring square holding a piece", [] { board[boardx + 1] = 1; }},
+        {"a square twice in the list", [] { sqrpos[2] = sqrpos[1], sqrx[2] = sqrx[1], sqry[2] = sqry[1]; }},
+        {"a list square off the board", [] { sqrx[1] = static_cast<int16_t>(boardx + 1); }},
+        {"a list square whose index is not its column and row", [] { ++sqrpos[1]; }},
+    };
+    for (const Case& c : cases) {
+        startboard(Sizes<B>::lo, 0);
+        ccolor = 2;
+        rootstate();
+        ASSERT_TRUE(B::enter()) << c.what;
+        B::leave();
+        c.spoil();
+        EXPECT_FALSE(B::enter()) << c.what;
+    }
+}
+
+struct Outcome {
+    int16_t value, x, y, depth, line[16][16], list[kSquareList + 1];
+    int64_t nodes;
+    int16_t after[kBoardCells];
+};
+
+// One root search on board B, or with `root` the board the root picks
+// itself. An iterating search runs on a clock of its own that moves on a
+// millisecond at every reading (each node of the main search reads it for
+// the hard limit), so that both searches see the same times.
+template <class B> Outcome search(const int16_t* start, int16_t side, int round, bool root) {
+    std::memcpy(board, start, sizeof(int16_t) * kBoardCells);
+    ccolor = side;
+    pc::seedrandom(static_cast<uint32_t>(round));
+    rootstate();
+    // The clock never goes back: start a little past where the last one
+    // stopped, on a whole number of ticks.
+    pc::Headless clock;
+    clock.advance((pc::nowms() / 10000 + 1) * 10000);
+    clock.setidlelimit(int64_t{1} << 60);
+    clock.setstep(1);
+    starttime = readtime();
+    targetticks = endtarg = 20;
+    targettime = 10;
+    zapticks = timepermove != 0 ? 40 : 0;   // past it, the search winds down
+    nodecount = 0;
+    if (root) {
+        compmove();
+    } else {
+        EXPECT_TRUE(B::enter());
+        compmove<B>();
+        B::leave();
+    }
+    iqcutoff = iqwas;   // a decisive value raises it during the search
+    Outcome o{};
+    o.value = tbesteval[1];
+    o.x = tbestxmove[1];
+    o.y = tbestymove[1];
+    o.depth = maxply;
+    o.nodes = nodecount;
+    std::memcpy(o.line, bestline, sizeof bestline);
+    std::memcpy(o.list, sqrpos, sizeof sqrpos);
+    std::memcpy(o.after, board, sizeof board);
+    return o;
+}
+
+// Whole searches on the board and on the plain board, over its sizes, the
+// shapes and the switches: the same result, depth, node count, best line,
+// board and square-list order afterwards; some iterating against the clock
+// up to its hard limit, some with the board that the root picks itself.
+TYPED_TEST(FastBoard, SearchesMatchThePlainBoard) {
+    using B = TypeParam;
+    constexpr int span = Sizes<B>::hi - Sizes<B>::lo + 1;
+    std::mt19937 rng(77 + span);
     bestflag = 15;
-    const int16_t keep[6] = {killerflag, trimflag, shortflag, fastend, oddbits2, losemode};
-    for (int round = 0; round < 160; ++round) {
-        const int size = 4 + round % 16, shape = (round * 7) % 16;
+    const int16_t keep[7] = {killerflag, trimflag, shortflag, fastend, oddbits2, losemode, oddbits};
+    const int rounds = span > 5 ? 90 : 60;
+    for (int round = 0; round < rounds; ++round) {
+        const int size = Sizes<B>::lo + round % span, shape = (round * 7) % 16;
         startboard(size, shape);
         // late positions too, where the exact search runs
-        const int cells = size * size;
         randomplay(rng, round % 3 == 0 ? std::max(0, nempty - 4 - 2 - static_cast<int>(rng() % 6))
-                                       : static_cast<int>(rng() % cells));
+                                       : static_cast<int>(rng() % std::max(1, nempty - 6)));
         killerflag = static_cast<int16_t>(round % 5 != 1);
         trimflag = static_cast<int16_t>(round % 5 != 2);
         shortflag = static_cast<int16_t>(round % 5 != 3);
         fastend = static_cast<int16_t>(round % 7 != 4);
         oddbits2 = static_cast<int16_t>(round % 4 == 0);
+        oddbits = static_cast<int16_t>(round % 9 == 8);
         losemode = static_cast<int16_t>(round % 6 == 5);
-        iqcutoff = static_cast<int16_t>(size <= 8 ? 45 : 25);
+        iqcutoff = static_cast<int16_t>(size <= 8 ? 60 : size <= 11 ? 40 : 28);
         // a shuffled square list and the random root term on every other round
         randflag = static_cast<int16_t>(round % 2);
+        timepermove = round % 4 == 3 ? 1 : 0;
         int16_t start[kBoardCells];
         std::memcpy(start, board, sizeof start);
         const int16_t side = ccolor;
-        struct Result {
-            int16_t value, x, y, depth, line[16][16], list[kSquareList + 1];
-            int64_t nodes;
-            int16_t after[kBoardCells];
-        } r[2];
-        for (int fast = 0; fast < 2; ++fast) {
-            std::memcpy(board, start, sizeof start);
-            ccolor = side;
-            bbfast = fast == 1;
-            pc::seedrandom(static_cast<uint32_t>(round));
-            rootstate();
-            nodecount = 0;
-            compmove();
-            iqcutoff = iqwas;   // a decisive value raises it during the search
-            r[fast].value = tbesteval[1];
-            r[fast].x = tbestxmove[1];
-            r[fast].y = tbestymove[1];
-            r[fast].depth = maxply;
-            r[fast].nodes = nodecount;
-            std::memcpy(r[fast].line, bestline, sizeof bestline);
-            std::memcpy(r[fast].list, sqrpos, sizeof sqrpos);
-            std::memcpy(r[fast].after, board, sizeof board);
-        }
-        bbfast = true;
+        const bool root = size >= Sizes<B>::picked && round % 3 != 1;
+        fastboards = false;
+        const Outcome plain = search<PlainBoard>(start, side, round, true);
+        fastboards = true;
+        const Outcome fast = search<B>(start, side, round, root);
         const std::string what = std::to_string(size) + "x" + std::to_string(size) + " shape " +
                                  std::to_string(shape) + " round " + std::to_string(round);
-        EXPECT_EQ(r[0].value, r[1].value) << what;
-        EXPECT_EQ(r[0].x, r[1].x) << what;
-        EXPECT_EQ(r[0].y, r[1].y) << what;
-        EXPECT_EQ(r[0].depth, r[1].depth) << what;
-        EXPECT_EQ(r[0].nodes, r[1].nodes) << what;
-        EXPECT_EQ(std::memcmp(r[0].line, r[1].line, sizeof r[0].line), 0) << what;
-        EXPECT_EQ(std::memcmp(r[0].list, r[1].list, sizeof r[0].list), 0) << what;
-        EXPECT_EQ(std::memcmp(r[0].after, start, sizeof start), 0) << what;
-        EXPECT_EQ(std::memcmp(r[1].after, start, sizeof start), 0) << what;
+        EXPECT_EQ(plain.value, fast.value) << what;
+        EXPECT_EQ(plain.x, fast.x) << what;
+        EXPECT_EQ(plain.y, fast.y) << what;
+        EXPECT_EQ(plain.depth, fast.depth) << what;
+        EXPECT_EQ(plain.nodes, fast.nodes) << what;
+        EXPECT_EQ(std::memcmp(plain.line, fast.line, sizeof plain.line), 0) << what;
+        EXPECT_EQ(std::memcmp(plain.list, fast.list, sizeof plain.list), 0) << what;
+        EXPECT_EQ(std::memcmp(plain.after, start, sizeof start), 0) << what;
+        EXPECT_EQ(std::memcmp(fast.after, start, sizeof start), 0) << what;
     }
     killerflag = keep[0];
     trimflag = keep[1];
@@ -232,8 +342,9 @@ TEST(FastBoard, SearchesMatchThePlainBoard) {
     fastend = keep[3];
     oddbits2 = keep[4];
     losemode = keep[5];
+    oddbits = keep[6];
     bestflag = 0;
-    randflag = 0;
+    timepermove = 5;
 }
 
 }  // namespace

@@ -91,8 +91,22 @@ void searchroot() {
     iqcutoff = iqwas;
 }
 
-// Exact value by plain minimax over the whole tree, scored as the game does.
-int solve(int colour, bool passed) {
+// Exact value by plain minimax over the whole tree, scored as the game does;
+// bycounts: the game also ends when the piece counts fill nempty, as the
+// search takes it where an edited board disagrees with nempty.
+int solve(int colour, bool passed, bool bycounts = false) {
+    if (bycounts) {
+        int w = 0, b = 0;
+        for (int y = 1; y <= boardy; ++y)
+            for (int x = 1; x <= boardx; ++x) {
+                w += board[sq(x, y)] == 1;
+                b += board[sq(x, y)] == 2;
+            }
+        if (nempty - w - b <= 0) {
+            const int v = w == b ? 0 : (w > b ? w - b + 20000 : w - b - 20000);
+            return losemode ? -v : v;
+        }
+    }
     int best = colour == 1 ? -100000 : 100000;
     bool moved = false;
     for (int y = 1; y <= boardy; ++y)
@@ -110,7 +124,7 @@ int solve(int colour, bool passed) {
             if (!islegal) continue;
             board[p] = static_cast<int16_t>(colour);
             moved = true;
-            const int v = solve(3 - colour, false);
+            const int v = solve(3 - colour, false, bycounts);
             std::memcpy(board, saved, sizeof saved);
             best = colour == 1 ? std::max(best, v) : std::min(best, v);
         }
@@ -126,7 +140,7 @@ int solve(int colour, bool passed) {
         int v = w == b ? 0 : (w > b ? w - b + 20000 : w - b - 20000);
         return losemode ? -v : v;
     }
-    return solve(3 - colour, true);
+    return solve(3 - colour, true, bycounts);
 }
 
 }  // namespace
@@ -208,6 +222,7 @@ TEST(Search, LeafValueAddsTheOpenBoardAndLowCountTerms) {
     startboard(8);
     countpieces();
     setalleval();   // lowlimit 2 at the start
+    losemode = 0;
     nempty = 64;
     cply = 2;
     iqcutoff = 10;
@@ -275,7 +290,54 @@ TEST(Search, ExactSearchFindsTheMinimaxValueOfRandomEndings) {
         EXPECT_EQ(std::memcmp(before, board, sizeof before), 0) << "the search restores the board";
         ++checked;
     }
+    losemode = 0;
+    oddbits2 = 0;
     EXPECT_GT(checked, 40);
+}
+
+// An edited board whose empty squares outnumber what the counts leave of
+// nempty: the exact search takes over by the counts and ends the game by
+// them, with the list of empty squares short (the last-squares search) and
+// longer than 64 squares (the general exact node), on every board. Without
+// the last-square shortcut (odd bits 2), which takes the first empty square
+// of the list as the only one, that is plain minimax to the counts' end.
+TEST(Search, ExactSearchGoesByTheCountsWhereAnEditedBoardHasMoreEmptySquares) {
+    struct Case {
+        int size, empties, counted;
+    } cases[] = {{8, 40, 3}, {8, 30, 4}, {10, 70, 3}, {11, 90, 2}, {12, 80, 3}};
+    std::mt19937 rng(99);
+    randflag = 0;
+    timepermove = 0;
+    iqcutoff = 50;
+    fastend = 1;
+    oddbits2 = 1;
+    int checked = 0;
+    for (const Case& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            startboard(c.size, 0);
+            randomplay(rng, c.empties);
+            countpieces();
+            if (nsqrs != c.empties || !haslegal(ccolor)) continue;
+            nempty = static_cast<int16_t>(nwhite + nblack + c.counted);
+            int16_t before[1000];
+            std::memcpy(before, board, sizeof before);
+            const int16_t side = ccolor;
+            const int want = solve(side, false, true);
+            for (const bool fast : {false, true}) {
+                std::memcpy(board, before, sizeof before);
+                ccolor = side;
+                fastboards = fast;
+                searchroot();
+                EXPECT_EQ(tbesteval[1], want) << c.size << "x" << c.size << " with " << c.empties
+                                              << " empty squares, fast " << fast;
+                EXPECT_EQ(std::memcmp(before, board, sizeof before), 0);
+            }
+            ++checked;
+        }
+    }
+    fastboards = true;
+    oddbits2 = 0;
+    EXPECT_GT(checked, 10);
 }
 
 TEST(Search, OddbitsCostTimeOnly) {

@@ -125,7 +125,22 @@ inline int gtp(const uint8_t* data, size_t size) {
         if (split == kx::GtpSplit::TooLong) {
             if (rest.size() < kx::kGtpMaxLine || rest.substr(0, kx::kGtpMaxLine).find('\n') != std::string_view::npos)
                 broken("too long");
-            return 0;
+            // Answered and skipped to its end, as the session does; fed in
+            // two pieces, as reads may cut it.
+            const std::size_t lf = rest.find('\n');
+            if (lf == std::string_view::npos) return 0;
+            kx::GtpOverlong line;
+            line.feed(rest.substr(0, lf / 2));
+            line.feed(rest.substr(lf / 2, lf - lf / 2));
+            rest.remove_prefix(lf + 1);
+            if (!line.answered()) continue;
+            const std::string answer = line.answer();
+            if (answer[0] != '?' || answer.size() < 3 || answer.find("\n\n") != answer.size() - 2 ||
+                answer.find(" line too long") == std::string::npos)
+                broken("answer to a line too long");
+            for (std::size_t i = 1; answer[i] != ' '; i++)
+                if (answer[i] < '0' || answer[i] > '9') broken("id of a line too long");
+            continue;
         }
         if (len >= rest.size() || rest[len] != '\n' || rest.substr(0, len).find('\n') != std::string_view::npos)
             broken("line end");

@@ -6,6 +6,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 
 #include "game/files.h"
 #include "game/loop.h"
+#include "platform/headless.h"
 #include "platform/pc.h"
 #include "platform/signals.h"
 #include "rules/board.h"
@@ -86,6 +89,40 @@ int asnobody(const std::function<int()>& body) {
     if (pid < 0) return -2;
     if (pid == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -3;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+// Runs body in a child process with a small disk of its own: a tmpfs with
+// these options over the folder `at`, mounted in the child's own mount
+// namespace so that it goes with the child. As root directly; otherwise in
+// a user namespace, where the system allows one. The child's exit status,
+// or -1 when no disk could be had.
+int onsmalldisk(const std::string& at, const char* options, const std::function<int()>& body) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    const pid_t pid = fork();
+    if (pid < 0) return -2;
+    if (pid == 0) {
+        auto put = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) ::close(fd);
+            return ok;
+        };
+        if (uid != 0) {
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(100);
+            if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+                _exit(100);
+        } else if (unshare(CLONE_NEWNS) != 0) {
+            _exit(100);
+        }
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(100);
+        if (mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0) _exit(100);
         _exit(body());
     }
     int status = 0;
@@ -169,6 +206,175 @@ TEST_F(FileFaults, FullDiskGivesSaveErrorAndKeepsTheOldFile) {
     loadgame();
     EXPECT_EQ(diskerror, 0);
     EXPECT_TRUE(capture() == before);
+}
+
+// A disk with neither an inode nor a block left: no temporary can be made
+// beside the game, and the old file must stay as it was, byte for byte,
+// rather than be emptied to be written in place.
+TEST_F(FileFaults, NoInodeAndNoBlockLeftKeepsTheOldFile) {
+    const std::string disk = path("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    newgame(8);
+    play(4, 3);
+    const int status = onsmalldisk(disk, "size=64k,nr_inodes=32", [&] {
+        name(disk + "/game");
+        savegame();
+        if (diskerror != 0) return 1;
+        const Bytes old = testscreen::readfile(disk + "/game");
+        // Every block into one file, then every inode into empty ones.
+        const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd < 0) return 2;
+        char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        while (::write(fd, block, 1) > 0) {
+        }
+        ::close(fd);
+        for (int i = 0;; ++i) {
+            const int e = ::open((disk + "/i" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+            if (e < 0) break;
+            ::close(e);
+        }
+        const std::vector<std::string> full = listing(disk);
+        play(3, 3);
+        std::strcpy(gamenote, "a longer game than the disk has room for");
+        const State before = capture();
+        for (const char* file : {"game", "new"}) {
+            pc::setmode(3);
+            name(disk + "/" + file);
+            savegame();
+            if (diskerror != 1 || !shown("Save Error!")) return 3;
+            if (!(capture() == before)) return 4;
+            if (testscreen::readfile(disk + "/game") != old) return 5;
+            if (listing(disk) != full) return 6;
+        }
+        return 0;
+    });
+    if (status == -1) GTEST_SKIP() << "no small disk to fill: needs root, or a user namespace to mount a tmpfs in";
+    EXPECT_EQ(status, 0) << "1: the first save, 2: filling the disk, 3: no Save Error!, 4: the game changed, 5: the "
+                            "old file damaged, 6: something half written left";
+}
+
+// Faults of the disk and the folder as the file services report them. Where
+// a temporary cannot be made beside the game, only a folder that takes no
+// new file lets the save write over the old one, and only once the new
+// bytes are sure to fit; every other fault leaves the old file whole.
+TEST_F(FileFaults, FaultsOfTheDiskNeverDamageTheOldFile) {
+    enum Outcome { saved, kept };
+    const struct {
+        const char* what;
+        std::vector<std::pair<pc::Fileop, int>> faults;
+        Outcome outcome;
+    } cases[] = {
+        {"no inode left", {{pc::Fileop::createtemp, ENOSPC}}, kept},
+        {"no quota left", {{pc::Fileop::createtemp, EDQUOT}}, kept},
+        {"no handle left", {{pc::Fileop::createtemp, EMFILE}}, kept},
+        {"no block left for the new bytes", {{pc::Fileop::write, ENOSPC}}, kept},
+        {"a folder that takes no new file", {{pc::Fileop::createtemp, EACCES}}, saved},
+        {"not permitted in the folder", {{pc::Fileop::createtemp, EPERM}}, saved},
+        {"that folder, and no room for the new bytes",
+         {{pc::Fileop::createtemp, EACCES}, {pc::Fileop::reserve, ENOSPC}}, kept},
+        {"that folder, and the file will not open", {{pc::Fileop::createtemp, EACCES}, {pc::Fileop::openwrite, EIO}},
+         kept},
+    };
+    // The old game is the longer one: written over in place, it is cut to
+    // the new game's length.
+    newgame(8);
+    play(4, 3);
+    play(3, 3);
+    std::strcpy(gamenote, "the old game, with a comment");
+    name(path("game"));
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    const Bytes old = testscreen::readfile(path("game"));
+    newgame(6);
+    play(3, 2);
+    name(path("new"));
+    savegame();
+    ASSERT_EQ(diskerror, 0);
+    const Bytes fresh = testscreen::readfile(path("new"));
+    ASSERT_EQ(unlink(path("new").c_str()), 0);
+    ASSERT_LT(fresh.size(), old.size());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testscreen::writefile(path("game"), old);
+        pc::setmode(3);
+        for (const auto& [op, err] : c.faults) pc::failnext(op, err);
+        name(path("game"));
+        savegame();
+        for (const auto& f : c.faults) pc::failnext(f.first, 0);
+        if (c.outcome == saved) {
+            EXPECT_EQ(diskerror, 0);
+            EXPECT_FALSE(shown("Save Error!"));
+            EXPECT_EQ(testscreen::readfile(path("game")), fresh);
+        } else {
+            EXPECT_EQ(diskerror, 1);
+            EXPECT_TRUE(shown("Save Error!"));
+            EXPECT_EQ(testscreen::readfile(path("game")), old) << "the old file was damaged";
+        }
+        EXPECT_EQ(listing(dir), std::vector<std::string>{"game"}) << "something half written is left";
+    }
+}
+
+// A save killed while it writes leaves its temporary behind, and a hundred
+// of them once took every name a save could use. Temporaries no live save
+// holds are taken over or removed: the next save succeeds and leaves none.
+TEST_F(FileFaults, TemporariesOfKilledSavesNeverBlockASave) {
+    const std::string target = path("game");
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a save killed while it wrote",
+         [&] {
+             const pid_t pid = fork();
+             ASSERT_GE(pid, 0);
+             if (pid == 0) {
+                 // The file size limit stops the write part way; the
+                 // program is killed there, before anything tidies up.
+                 signal(SIGXFSZ, [](int) { raise(SIGKILL); });
+                 rlimit lim{16, 16};
+                 if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
+                 std::strcpy(gamenote, "longer than sixteen bytes");
+                 std::strcpy(gin, target.c_str());
+                 savegame();
+                 _exit(4);
+             }
+             int st = 0;
+             ASSERT_EQ(waitpid(pid, &st, 0), pid);
+             ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << st;
+             ASSERT_EQ(listing(dir), (std::vector<std::string>{"game", "game.kx0~"}));
+         }},
+        {"a hundred left behind",
+         [&] {
+             for (int k = 0; k < 100; ++k)
+                 testscreen::writefile(target + ".kx" + std::to_string(k) + "~", Bytes{'o', 'l', 'd'});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testscreen::removeall(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        newgame(8);
+        play(4, 3);
+        name(target);
+        savegame();
+        ASSERT_EQ(diskerror, 0);
+        c.leave();
+        play(3, 3);
+        const State saved = capture();
+        pc::setmode(3);
+        savegame();
+        EXPECT_EQ(diskerror, 0);
+        EXPECT_FALSE(shown("Save Error!"));
+        EXPECT_EQ(listing(dir), std::vector<std::string>{"game"}) << "temporaries left";
+        newgame(6);
+        loadgame();
+        EXPECT_EQ(diskerror, 0);
+        EXPECT_TRUE(capture() == saved);
+    }
 }
 
 TEST_F(FileFaults, ProtectedFilesOfAnotherUser) {
@@ -291,14 +497,18 @@ TEST_F(FileFaults, TwoSavesToOneNameAtOnce) {
     EXPECT_EQ(ngame, 1);
     EXPECT_EQ(listing(dir), std::vector<std::string>{"game"}) << "no temporary left behind";
 
-    // A temporary name already taken (another saver's) is left alone.
+    // A temporary another saver is writing (it holds its lock) is left alone.
     testscreen::writefile(target + ".kx0~", Bytes{'b', 'u', 's', 'y'});
+    const int busy = ::open((target + ".kx0~").c_str(), O_RDWR);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(flock(busy, LOCK_EX), 0);
     newgame(8);
     std::strcpy(gin, target.c_str());
     savegame();
     EXPECT_EQ(diskerror, 0);
     EXPECT_EQ(testscreen::readfile(target + ".kx0~"), (Bytes{'b', 'u', 's', 'y'}));
     EXPECT_EQ(testscreen::readfile(target).size(), 2u * 10 + 1);
+    ::close(busy);
 }
 
 // The bench reads game files as loading does: a FIFO is refused at once

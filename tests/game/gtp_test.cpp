@@ -179,8 +179,8 @@ TEST(GtpSession, EndOfInputEndsCleanlyAndDropsACutLine) {
     EXPECT_EQ(rc, 0);
 }
 
-// What is not a command gets an error and the session goes on; only a line
-// too long for any controller ends it.
+// What is not a command gets an error and the session goes on, a line too
+// long for any controller too.
 TEST(GtpSession, OddBytesGetAnAnswerAndTheSessionGoesOn) {
     struct Case { std::string input, out; int status; };
     const Case cases[] = {
@@ -190,13 +190,44 @@ TEST(GtpSession, OddBytesGetAnAnswerAndTheSessionGoesOn) {
         {std::string("1 na\0me\n2 play b \xff\xfe\n", 20) + "3 boardsize 8\x7f\n",
          "=1 KESTRIX\n\n?2 syntax error\n\n=3\n\n", 0},
         {"\x89PNG\r\n\x1a\nname\n", "? unknown command\n\n= KESTRIX\n\n", 0},
-        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n", "= KESTRIX\n\n", 1},
-        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' '), "= KESTRIX\n\n", 1},
+        {"name\n" + std::string(kx::kGtpMaxLine + 10, 'a') + "\nname\n",
+         "= KESTRIX\n\n? line too long\n\n= KESTRIX\n\n", 0},
+        {"name\n" + std::string(3 * kx::kGtpMaxLine, ' '), "= KESTRIX\n\n", 0},
     };
     for (const Case& c : cases) {
         int rc = -1;
         EXPECT_EQ(session(c.input, &rc), c.out) << c.input;
         EXPECT_EQ(rc, c.status) << c.input;
+    }
+}
+
+// A line of kGtpMaxLine bytes or more is answered with the id its first word
+// gives, skipped to its end, and the next command is read as usual; one that
+// holds no word before a comment is a blank line, answered by nothing.
+TEST(GtpSession, ALineTooLongIsAnsweredAndSkipped) {
+    const std::string many(5000, 'x');
+    const struct {
+        const char* what;
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {"a word", "play b " + many, "? line too long\n\n"},
+        {"an id", "12 play b " + many, "?12 line too long\n\n"},
+        {"an id after tabs, a control byte in it", "\t 1\x01" "3\tgenmove " + many, "?13 line too long\n\n"},
+        {"an id and nothing after it", "7" + std::string(5000, ' '), "?7 line too long\n\n"},
+        {"digits too many to be an id", std::string(5000, '9'), "? line too long\n\n"},
+        {"the longest line taken", std::string(kx::kGtpMaxLine - 5, ' ') + "name", "= KESTRIX\n\n"},
+        {"one byte more", std::string(kx::kGtpMaxLine - 4, ' ') + "name", "? line too long\n\n"},
+        {"white space", std::string(5000, ' '), ""},
+        {"a comment", "# " + many, ""},
+        {"a comment after spaces", std::string(4500, ' ') + "#" + many, ""},
+    };
+    for (const auto& c : cases) {
+        int rc = -1;
+        EXPECT_EQ(session("1 name\n" + c.line + "\n2 boardsize 6\n3 name\nquit\n", &rc),
+                  "=1 KESTRIX\n\n" + c.answer + "=2\n\n=3 KESTRIX\n\n=\n\n")
+            << c.what;
+        EXPECT_EQ(rc, 0) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,66 @@ TEST_F(Folder, RenameAndDelete) {
     EXPECT_EQ(pc::dos_rename("a", "c"), -1);
     EXPECT_EQ(pc::dos_delete("b"), 0);
     EXPECT_EQ(pc::dos_delete("b"), -1);
+}
+
+// A save's temporary is its own while a handle on it is open (the lock goes
+// with the last handle): another save cannot have it, and once its save has
+// gone (killed) the next one takes it over, emptied, or removes it.
+TEST_F(Folder, ATemporaryBelongsToTheSaveThatHoldsIt) {
+    int h = pc::dos_createtemp("g.kx0~");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(pc::dos_write(h, "half", 4), 4);
+    errno = 0;
+    EXPECT_EQ(pc::dos_createtemp("g.kx0~"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(pc::dos_dropstale("g.kx0~"), -1);
+    const int keep = pc::dos_dup(h);
+    ASSERT_GE(keep, 0);
+    EXPECT_EQ(pc::dos_close(h), 0);
+    EXPECT_EQ(pc::dos_createtemp("g.kx0~"), -1) << "the second handle holds it still";
+    EXPECT_EQ(slurp("g.kx0~"), "half");
+    EXPECT_EQ(pc::dos_close(keep), 0);
+
+    // Left behind: taken over and emptied.
+    h = pc::dos_createtemp("g.kx0~");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(slurp("g.kx0~"), "");
+    EXPECT_EQ(pc::dos_close(h), 0);
+    EXPECT_EQ(pc::dos_dropstale("g.kx0~"), 0);
+    EXPECT_EQ(access("g.kx0~", F_OK), -1);
+    EXPECT_EQ(pc::dos_dropstale("g.kx0~"), -1);
+
+    // Names that are no temporary to take: a folder, a link.
+    ASSERT_EQ(mkdir("d.kx0~", 0755), 0);
+    ASSERT_EQ(symlink("elsewhere", "l.kx0~"), 0);
+    for (const char* name : {"d.kx0~", "l.kx0~"}) {
+        errno = 0;
+        EXPECT_EQ(pc::dos_createtemp(name), -1) << name;
+        EXPECT_EQ(errno, EEXIST) << name;
+        EXPECT_EQ(pc::dos_dropstale(name), -1) << name;
+    }
+    EXPECT_EQ(access("d.kx0~", F_OK), 0);
+    EXPECT_EQ(access("elsewhere", F_OK), -1);
+}
+
+// Writing over a file in place: nothing is emptied on opening, room made
+// for the new bytes keeps the old ones, and the cut comes last.
+TEST_F(Folder, WritingOverAFileKeepsItsBytesUntilTheyAreWritten) {
+    { std::ofstream("f") << "the old game"; }
+    EXPECT_EQ(pc::dos_openwrite("missing"), -1);
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    EXPECT_EQ(pc::dos_openwrite("folder"), -1);
+    const int h = pc::dos_openwrite("f");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(slurp("f"), "the old game");
+    EXPECT_EQ(pc::dos_reserve(h, 4), 0);
+    EXPECT_EQ(slurp("f"), "the old game");
+    EXPECT_EQ(pc::dos_reserve(h, 20), 0);
+    EXPECT_EQ(slurp("f").substr(0, 12), "the old game");
+    EXPECT_EQ(pc::dos_write(h, "new", 3), 3);
+    EXPECT_EQ(pc::dos_truncate(h, 3), 0);
+    EXPECT_EQ(pc::dos_close(h), 0);
+    EXPECT_EQ(slurp("f"), "new");
 }
 
 TEST_F(Folder, PrinterWithoutSpoolerAppendsToAFileHere) {

@@ -100,6 +100,66 @@ TEST(Keyboard, CtrlCCallsTheBreakHandlerOnceBeforeItIsRead) {
     EXPECT_EQ(breaks, 1);
 }
 
+// A backend that has a way out waiting (a Ctrl-C typed, the window closed)
+// and hands it over at its next pump.
+class Waiting final : public pc::Backend {
+public:
+    // Its clock starts a little after the last time the platform saw and
+    // moves on 1 ms a reading, so that the reads' own pump (one each 20 ms
+    // at most) may come.
+    explicit Waiting(bool out) : out_(out), now(pc::nowms() + 100) { pc::setbackend(this); }
+    ~Waiting() override { pc::setbackend(nullptr); }
+    void present() override {}
+    void pump(int) override {
+        ++pumps;
+        if (out_) pc::pushkey(3);
+        out_ = false;
+    }
+    int64_t nowms() override { return ++now; }
+    void tone(int) override {}
+    void mousestate(int& b, int& x, int& y) override { b = x = y = 0; }
+    bool haspointer() override { return false; }
+    bool hasgraphics() override { return false; }
+    void shutdown() override {}
+    bool urgent() override { return out_; }
+    int pumps = 0;
+
+private:
+    bool out_;
+    int64_t now;
+};
+
+// Keys typed ahead wait in the buffer; a way out behind them reaches the
+// game at its next read, whichever read it is, before they do. Without one,
+// the game loop's read takes a waiting key without a pump, while the
+// search's read between root moves also takes in what came (and shows what
+// it drew).
+TEST(Keyboard, AWayOutJumpsTheKeysThatWait) {
+    const struct {
+        const char* what;
+        int (*read)();
+        bool out;
+        int breaks, pumps;
+    } cases[] = {
+        {"game loop, Ctrl-C behind the keys", pc::getkey, true, 1, 1},
+        {"search, Ctrl-C behind the keys", pc::getkeynow, true, 1, 1},
+        {"game loop, only keys", pc::getkey, false, 0, 0},
+        {"search, only keys", pc::getkeynow, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        pc::flushkeys();
+        Waiting w(c.out);
+        breaks = 0;
+        pc::onbreak(countbreak);
+        for (int i = 0; i < 40; ++i) pc::pushkey('a');
+        EXPECT_EQ(c.read(), 'a') << c.what;
+        EXPECT_EQ(breaks, c.breaks) << c.what;
+        EXPECT_EQ(w.pumps, c.pumps) << c.what;
+        pc::onbreak(nullptr);
+    }
+    pc::flushkeys();
+}
+
 TEST(Random, SameSeedSameSequenceWithinRange) {
     pc::seedrandom(1234);
     int first[50];

@@ -129,6 +129,8 @@ TEST(Keydecode, CursesKeysGiveThePcCodes) {
         // The keypad's corners and centre with Num Lock off.
         {KEY_A1, 2, 0x47}, {KEY_A3, 2, 0x49}, {KEY_B2, 2, 0x4C}, {KEY_C1, 2, 0x4F}, {KEY_C3, 2, 0x51},
         {KEY_ENTER, 1, 13}, {KEY_BACKSPACE, 1, 8}, {KEY_BTAB, 2, 0x0F},
+        // The centre as the application cursor keys send it (ESC O E).
+        {KEY_BEG, 2, 0x4C}, {KEY_SBEG, 2, 0x4C},
     };
     for (const auto& c : cases) {
         pc::Keycodes kc;
@@ -139,6 +141,36 @@ TEST(Keydecode, CursesKeysGiveThePcCodes) {
     pc::Keycodes kc;
     EXPECT_FALSE(pc::cursekey(KEY_MOUSE, kc));
     EXPECT_FALSE(pc::cursekey(KEY_F(20), kc));
+}
+
+// The extended keys of xterm-style descriptions (xterm-256color): the
+// application keypad's middle row and column, its signs, and the cursor
+// and editing keys with Shift (2), Alt (3), Ctrl (5) and their mixes.
+TEST(Keydecode, KeysOfTheTerminalsDescriptionGiveThePcCodes) {
+    const struct { const char* cap; const char* bytes; const char* keys; } cases[] = {
+        {"ka2", "\x1bOx", "56 "}, {"kc2", "\x1bOr", "50 "}, {"kb1", "\x1bOt", "52 "}, {"kb3", "\x1bOv", "54 "},
+        {"kpADD", "\x1bOk", "43 "}, {"kpSUB", "\x1bOm", "45 "}, {"kpMUL", "\x1bOj", "42 "},
+        {"kpDIV", "\x1bOo", "47 "}, {"kpDOT", "\x1bOn", "46 "}, {"kpCMA", "\x1bOl", "44 "},
+        {"kpZRO", "\x1bOp", "48 "}, {"kp5", "\x1bOE", "0,4C "},
+        {"kUP", "\x1b[1;2A", "0,48 "}, {"kDN3", "\x1b[1;3B", "0,50 "}, {"kLFT5", "\x1b[1;5D", "0,4B "},
+        {"kRIT7", "\x1b[1;7C", "0,4D "}, {"kHOM5", "\x1b[1;5H", "0,47 "}, {"kEND6", "\x1b[1;6F", "0,4F "},
+        {"kPRV5", "\x1b[5;5~", "0,49 "}, {"kNXT3", "\x1b[6;3~", "0,51 "}, {"kIC5", "\x1b[2;5~", "0,52 "},
+        {"kDC3", "\x1b[3;3~", "0,53 "},
+    };
+    for (const auto& c : cases) {
+        pc::Keycodes kc;
+        ASSERT_TRUE(pc::sequencekey(c.bytes, kc)) << c.cap;
+        char got[16];
+        if (kc.n == 1) std::snprintf(got, sizeof got, "%d ", kc.code[0]);
+        else std::snprintf(got, sizeof got, "0,%X ", kc.code[1]);
+        EXPECT_STREQ(got, c.keys) << c.cap;
+    }
+    // No bytes, bytes for no key, or for more than one.
+    for (const char* bytes : {static_cast<const char*>(nullptr), "", "\x1b[200~", "\x1bOx\x1bOr", "ab"}) {
+        pc::Keycodes kc;
+        EXPECT_FALSE(pc::sequencekey(bytes, kc)) << testing::PrintToString(bytes ? std::string(bytes) : "null");
+        EXPECT_EQ(kc.n, 0);
+    }
 }
 
 TEST(Keydecode, TheCharacterSetGoesBothWays) {

@@ -257,6 +257,15 @@ protected:
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
+    // The screen presented, as the 640 x 480 window shows it.
+    void shown(std::vector<uint32_t>& out) {
+        backend->present();
+        backend->pump(0);
+        int w = 0, h = 0;
+        ASSERT_TRUE(pc::windowshown(out, w, h));
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 480);
+    }
     std::vector<int> keys() {
         backend->pump(0);
         std::vector<int> got;
@@ -337,13 +346,8 @@ TEST_F(Offscreen, NoGlyphColumnIsLostAt640x480) {
     }
     std::vector<uint32_t> src(640 * 350);
     pc::renderscreen(src.data());
-    backend->present();
-    backend->pump(0);
     std::vector<uint32_t> out;
-    int w = 0, h = 0;
-    ASSERT_TRUE(pc::windowshown(out, w, h));
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 480);
+    ASSERT_NO_FATAL_FAILURE(shown(out));
     int lost = 0, stray = 0;
     for (int x = 0; x < 640; ++x) {
         bool anysrc = false, anyout = false;
@@ -400,6 +404,89 @@ TEST(WindowSound, ToneIsASquareWaveAtTheDivisorsFrequency) {
     // Two levels only, and silence at the end.
     for (size_t i = first; i < last; ++i) ASSERT_TRUE(samples[i] == samples[first] || samples[i] == -samples[first]);
     EXPECT_EQ(samples.back(), 0);
+}
+
+// The window draws only what changed since its last picture: rows far
+// apart, the text cursor leaving a cell, the pointer moving off, a new
+// palette. Each time the window must show what a picture drawn whole would.
+TEST_F(Offscreen, ChangedPartsLeaveNoTraceOfTheOldPicture) {
+    auto expected = [](int px, int py, bool pointer) {
+        int w = 640, h = 400;
+        pc::screensize(w, h);
+        std::vector<uint32_t> src(static_cast<size_t>(640) * h), out(640 * 480);
+        pc::renderscreen(src.data());
+        if (pc::videomode == 0x03) {   // the cursor: an underline in its cell's colour
+            int col = 0, row = 0;
+            pc::getcursor(col, row);
+            uint32_t fg = pc::egargb(pc::palreg[pc::b800[(row * 80 + col) * 2 + 1] & 15]);
+            for (int y = 13; y < 15; ++y) std::fill_n(src.data() + (row * 16 + y) * 640 + col * 8, 8, fg);
+        }
+        if (pointer) {
+            int x = 0, y = 0;
+            pc::mousecoords(pc::letterbox(640, 480), pc::videomode, px, py, x, y);
+            pc::drawpointer(src.data(), h, x, y);
+        }
+        pc::scalepicture(src.data(), 640, h, out.data(), 640, 480);
+        return out;
+    };
+    auto moveto = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto write = [](int col, int row, const char* text, int colour) {
+        pc::setcursor(col, row);
+        for (const char* c = text; *c; ++c) pc::teletype(static_cast<uint8_t>(*c), static_cast<uint8_t>(colour));
+    };
+    const struct Step {
+        const char* what;
+        int mode;   // 0: stay in the mode
+        void (*change)();
+        bool pointer;
+        int px, py;
+    } steps[] = {
+        {"text mode", 0x03, [] { pc::setcursor(10, 5); }, false, 0, 0},
+        {"top and bottom rows", 0, [] { pc::b800[0] = 'A'; pc::b800[24 * 160 + 158] = 'Z'; pc::markchanged(); },
+         false, 0, 0},
+        {"the cursor moved on", 0, [] { pc::setcursor(40, 20); }, false, 0, 0},
+        {"a cell's colour under the cursor", 0, [] { pc::b800[(20 * 80 + 40) * 2 + 1] = 0x1E; pc::markchanged(); },
+         false, 0, 0},
+        {"another palette", 0, [] { pc::setpalette(7, 36); }, false, 0, 0},
+        {"EGA", 0x10, [] {}, true, 100, 100},
+        {"rows far apart", 0, [] {}, true, 100, 100},
+        {"the pointer moved", 0, [] {}, true, 400, 300},
+        {"a change under the pointer", 0, [] {}, true, 400, 300},
+        {"the pointer hidden", 0, [] {}, false, 400, 300},
+        {"CGA", 0x06, [] {}, true, 5, 470},
+        {"the pointer at the edge", 0, [] {}, true, 639, 479},
+    };
+    bool showing = false;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.mode) pc::setmode(st.mode);
+        st.change();
+        if (std::string(st.what) == "rows far apart") {
+            write(0, 0, "top", 14);
+            write(70, 24, "bottom", 12);
+        }
+        if (std::string(st.what) == "a change under the pointer") write(48, 16, "under", 10);
+        int bx = 0, cx = 0, dx = 0;
+        if (st.pointer && !showing) pc::mouse(1, bx, cx, dx);
+        if (!st.pointer && showing) pc::mouse(2, bx, cx, dx);
+        showing = st.pointer;
+        moveto(st.px, st.py);
+        std::vector<uint32_t> out;
+        ASSERT_NO_FATAL_FAILURE(shown(out));
+        const std::vector<uint32_t> want = expected(st.px, st.py, st.pointer);
+        int wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (out[i] != want[i] && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << i % 640 << "," << i / 640 << ": " << std::hex << out[i] << ", not "
+                              << want[i];
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(Offscreen, TheCloseButtonEndsTheProgram) {

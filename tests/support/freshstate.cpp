@@ -21,7 +21,6 @@
 #include "engine/root.h"
 #include "engine/search.h"
 #include "engine/timing.h"
-#include "engine/widebits.h"
 #include "eval/values.h"
 #include "game/files.h"
 #include "game/gtp.h"
@@ -73,6 +72,13 @@ void keep(T& global) {
     keepbytes(&global, sizeof global);
 }
 
+// A word board's state lives in its class.
+template <class B>
+void keepbits() {
+    keep(B::white), keep(B::black), keep(B::open), keep(B::list), keep(B::rank), keep(B::bit);
+    keep(B::sorted), keep(B::moved), keep(B::saved), keep(B::legal), keep(B::mask), keep(B::raw);
+}
+
 // The game's state, floor by floor: what its headers make global.
 void keepgame() {
     using namespace kx;
@@ -92,13 +98,11 @@ void keepgame() {
     keep(ceval), keep(cdir), keep(mgame), keep(ngame), keep(fullgame), keep(initbrd), keep(initcolor);
     keep(npass), keep(tgame), keep(tfull), keep(xgame);
     // engine/
-    keep(bbfast), keep(bbon), keep(bbwhite), keep(bbblack), keep(bbopen), keep(bblist), keep(bbrank);
-    keep(bbposbit), keep(bbsorted), keep(bbsave), keep(bblegal);
-    keepbytes(xmvmask, sizeof xmvmask[0] * kListSize);
-    keepbytes(xmvraw, sizeof xmvraw[0] * kListSize);
-    keepbytes(xmvwide, sizeof xmvwide[0] * kListSize);
+    keep(fastboards);
+    keepbits<Bits64>();
+    keepbits<Bits128>();
     keep(book), keep(nbook), keep(bookflag), keep(bookmove), keep(mirrord), keep(mirrorxy);
-    keep(oldsqrs), keep(csqr), keep(lbon), keep(lbw), keep(lbopen);
+    keep(oldsqrs), keep(csqr), keep(lbocc), keep(lbwhite), keep(lbopen), keep(lblegal);
     keep(xmvx), keep(xmvy), keep(xmveval), keep(xmvflip), keep(mvx), keep(mvy), keep(mveval), keep(mvflip);
     keep(nmoves), keep(cmove), keep(killerx), keep(killery);
     keep(itereval), keep(bxpos), keep(bypos), keep(solvedit), keep(iqwas), keep(percent);
@@ -113,7 +117,6 @@ void keepgame() {
     keep(debugflag), keep(bestflag), keep(alphaflag), keep(evapflag), keep(nodecount), keep(searchhooks);
     keep(starttime), keep(targettime), keep(targetticks), keep(endtarg), keep(zapticks), keep(xtime);
     keep(kx::ctime), keep(secs), keep(totaltime), keep(timermoves);
-    keep(wbon), keep(wbwhite), keep(wbblack), keep(wbopen), keep(wbposbit), keep(wbsave);
     // game/
     keep(diskerror), keep(movemode), keep(gmoves), keep(cgame), keep(twoplaymode), keep(automode);
     keep(cursorflag), keep(kcmd), keep(inkey2), keep(lasttime), keep(gin), keep(cmdkey), keep(textfallback);
