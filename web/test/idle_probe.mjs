@@ -86,8 +86,13 @@ for (const prof of profiles) {
     const blank = await cpu(browser, null);
     const k = player(page, url), press = k.press;
     const until = fn => k.until(fn, null, 30000);
-    const row = async (what, m) => rows.push({profile: prof.name, what, ...m,
-                                               net: m.all - blank.all, blank: blank.all});
+    // With what the page showed beside the picture: the on-screen keys,
+    // the board zoomed (more than one view of the picture).
+    const row = async (what, m) => {
+      const t = await page.evaluate(() => kestrix.touch());
+      const shown = [t.keyson ? 'keys' : '', t.views > 1 ? 'zoom' : ''].filter(x => x).join('+') || '-';
+      rows.push({profile: prof.name, what, ...m, net: m.all - blank.all, blank: blank.all, shown});
+    };
 
     await page.goto(url, {waitUntil: 'load'});
     await until(() => window.kestrix && kestrix.frames() > 0 && kestrix.mode() === 3);
@@ -133,10 +138,10 @@ const pad = (s, n) => String(s).padEnd(n);
 const num = v => v.toFixed(1).padStart(6);
 console.log(`Idle CPU of the page, percent of one core over ${seconds} s (all Chromium processes, ` +
             `less about:blank measured the same way); ${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}`);
-console.log(pad('profile', 9) + pad('screen', 14) + '  page   audio  blank  frames/s');
+console.log(pad('profile', 9) + pad('screen', 14) + '  page   audio  blank  frames/s  beside');
 for (const r of rows)
   console.log(pad(r.profile, 9) + pad(r.what, 14) + num(r.net) + '  ' + num(r.audio).slice(1) + ' ' +
-              num(r.blank) + '  ' + r.fps.toFixed(1).padStart(6));
+              num(r.blank) + '  ' + r.fps.toFixed(1).padStart(6) + '    ' + r.shown);
 console.log('by process (percent of one core, about:blank not taken off):');
 for (const r of rows)
   console.log('  ' + pad(r.profile, 9) + pad(r.what, 14) +
