@@ -608,7 +608,7 @@
       if (w === worker) {
         if (m.t === 'end') gameended(w);
         else message(m);
-      } else if (m.t === 'uploaded' || m.t === 'shared' || m.t === 'files' || m.t === 'log') {
+      } else if (m.t === 'uploaded' || m.t === 'shared' || m.t === 'log') {
         message(m);   // what the ended game was still storing
       }
     };

@@ -496,23 +496,23 @@
 
     // The square under the finger, framed, while it is down: a frame over
     // the picture, which itself is left as it is.
-    var frame = document.createElement('div');
-    frame.id = 'finger';
-    frame.hidden = true;
-    stage.appendChild(frame);
+    var box = document.createElement('div');
+    box.id = 'finger';
+    box.hidden = true;
+    stage.appendChild(box);
     function overlay() {
       var s = finger && !finger.right && place === 'game' ? undersquare(finger.x, finger.y) : null;
       var c = s ? square(s.col, s.row) : null;
       if (!c) {
-        frame.hidden = true;
+        box.hidden = true;
         return;
       }
       var r = stage.getBoundingClientRect();
-      frame.style.left = c.x - r.left + 'px';
-      frame.style.top = c.y - r.top + 'px';
-      frame.style.width = c.w + 'px';
-      frame.style.height = c.h + 'px';
-      frame.hidden = false;
+      box.style.left = c.x - r.left + 'px';
+      box.style.top = c.y - r.top + 'px';
+      box.style.width = c.w + 'px';
+      box.style.height = c.h + 'px';
+      box.hidden = false;
     }
 
     // A real key from the keyboard: that player types on the canvas.

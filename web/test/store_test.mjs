@@ -51,6 +51,9 @@ await runtest(webdir, async ({browser, url, server, check}) => {
     const h = player(page, url);
     page.on('pageerror', e => check(false, 'page error: ' + e.message));
     h.files = () => page.$$eval('#s-files option', os => os.map(o => o.value).sort());
+    // Whether the list comes to hold name (another tab's save) in time.
+    h.lists = name => h.until(n => Array.from(document.querySelectorAll('#s-files option')).some(o => o.value === n), name)
+      .then(() => true, () => false);
     // A VGA game on the 8 x 8 board.
     h.game = async () => {
       await h.press('v');
@@ -125,14 +128,24 @@ await runtest(webdir, async ({browser, url, server, check}) => {
     await pb.bringToFront();
     await b.save('tabB.kxg');
     await pa.bringToFront();
-    check(await a.until(() => Array.from(document.querySelectorAll('#s-files option')).some(o => o.value === 'tabB.kxg'))
-            .then(() => true, () => false), 'tab A lists the game tab B saved, without a reload');
+    check(await a.lists('tabB.kxg'), 'tab A lists the game tab B saved, without a reload');
+    // Tab A's program ends (Ctrl-C) and starts again: it still hears of
+    // the other tab's saves.
+    await pa.keyboard.down('Control');
+    await pa.keyboard.press('c');
+    await pa.keyboard.up('Control');
+    await a.until(() => kestrix.restarts() === 1);
+    await a.at('start');
+    await pb.bringToFront();
+    await b.save('tabB2.kxg');
+    await pa.bringToFront();
+    check(await a.lists('tabB2.kxg'), 'started again, tab A lists the next game tab B saved');
     for (const [h, p, name] of [[a, pa, 'A'], [b, pb, 'B']]) {
       await p.bringToFront();
       await p.reload({waitUntil: 'load'});
       await h.fresh(null);
       const files = await h.files();
-      check(['old.kxg', 'tabA.kxg', 'tabB.kxg'].every(f => files.includes(f)),
+      check(['old.kxg', 'tabA.kxg', 'tabB.kxg', 'tabB2.kxg'].every(f => files.includes(f)),
             `after a reload tab ${name} has both tabs' games (${files.join(', ')})`);
     }
     await pa.bringToFront();
