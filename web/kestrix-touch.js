@@ -326,6 +326,7 @@
       }
       build();
       if (!sameboard(board, hadboard)) hooks.layout();
+      overlay();
     }
 
     // -------------------------------------------------- the board zoom
@@ -448,9 +449,9 @@
           finger.right = true;
           var q = map(finger.x, finger.y);
           hooks.mouse('down', 2, q.x, q.y);
-          hooks.repaint();
+          overlay();
         }, 600);
-      hooks.repaint();
+      overlay();
     }, {passive: false});
     function follow(e) {
       e.preventDefault();
@@ -465,7 +466,7 @@
         }
         var p = map(t.clientX, t.clientY);
         hooks.mouse('move', 0, p.x, p.y);
-        hooks.repaint();
+        overlay();
       }
     }
     function lift(e) {
@@ -486,25 +487,32 @@
           hooks.mouse('down', 1, p.x, p.y);
           hooks.mouse('up', 1, p.x, p.y);
         }
-        hooks.repaint();
+        overlay();
       }
     }
     canvas.addEventListener('touchmove', follow, {passive: false});
     canvas.addEventListener('touchend', lift, {passive: false});
     canvas.addEventListener('touchcancel', lift, {passive: false});
 
-    // The square under the finger, framed, while it is down.
-    function overlay(ctx, scale) {
-      if (!finger || finger.right || place !== 'game') return;
-      var s = undersquare(finger.x, finger.y);
-      if (!s) return;
-      var c = square(s.col, s.row), r = canvas.getBoundingClientRect();
-      if (!c) return;
-      var kx = canvas.width / r.width, ky = canvas.height / r.height;
-      ctx.lineWidth = Math.max(2, 3 * scale);
-      ctx.strokeStyle = '#ffff55';
-      ctx.strokeRect((c.x - r.left) * kx + ctx.lineWidth / 2, (c.y - r.top) * ky + ctx.lineWidth / 2,
-                     c.w * kx - ctx.lineWidth, c.h * ky - ctx.lineWidth);
+    // The square under the finger, framed, while it is down: a frame over
+    // the picture, which itself is left as it is.
+    var box = document.createElement('div');
+    box.id = 'finger';
+    box.hidden = true;
+    stage.appendChild(box);
+    function overlay() {
+      var s = finger && !finger.right && place === 'game' ? undersquare(finger.x, finger.y) : null;
+      var c = s ? square(s.col, s.row) : null;
+      if (!c) {
+        box.hidden = true;
+        return;
+      }
+      var r = stage.getBoundingClientRect();
+      box.style.left = c.x - r.left + 'px';
+      box.style.top = c.y - r.top + 'px';
+      box.style.width = c.w + 'px';
+      box.style.height = c.h + 'px';
+      box.hidden = false;
     }
 
     // A real key from the keyboard: that player types on the canvas.

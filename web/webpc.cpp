@@ -16,9 +16,11 @@
 #include "ui/draw.h"
 
 // The JavaScript half lives in worker.js (the module's pre-js).
+// rects: n rectangles (x, y, w, h) of rgba that changed since the last frame.
 EM_JS(void, kxjs_frame,
-      (const uint8_t* rgba, int w, int h, int mode, int col, int row, int fg, const char* text),
-      { kxFrame(rgba, w, h, mode, col, row, fg, text); });
+      (const uint8_t* rgba, int w, int h, int mode, int col, int row, int fg, const char* text, const int* rects,
+       int n),
+      { kxFrame(rgba, w, h, mode, col, row, fg, text, rects, n); });
 EM_JS(void, kxjs_pointer, (int visible), { kxPost({t : 'pointer', on : visible != 0}); });
 EM_JS(void, kxjs_tone, (int divisor), { kxPost({t : 'tone', d : divisor}); });
 EM_JS(void, kxjs_end, (int status), { kxPost({t : 'end', status : status}); });
@@ -43,6 +45,12 @@ EM_JS(int, kxjs_event, (int* out), {
 EM_JS(int, kxjs_pending, (), { return kxQueue.length; });
 // The kind and button of the next event, without taking it (0 when none).
 EM_JS(int, kxjs_peek, (), { return kxQueue.length ? kxQueue[0][0] * 256 + kxQueue[0][1] : 0; });
+// 1 when a press of one of buttons b comes after the next event.
+EM_JS(int, kxjs_pressedlater, (int b), {
+    for (var i = 1; i < kxQueue.length; i++)
+        if (kxQueue[i][0] == 4 && (kxQueue[i][1] & b)) return 1;
+    return 0;
+});
 // Sleeps until a message comes or ms have passed; 0 just lets the Worker's
 // event loop run once.
 EM_ASYNC_JS(void, kxjs_wait, (int ms), { await kxWait(ms); });
@@ -71,8 +79,16 @@ private:
     void handle(const int* e);
     void tellplace();
     void at(int fx, int fy, int& x, int& y) const;
+    int changes(int w, int h);
 
     uint32_t rgba_[640 * 400];
+    // The frame the page has, and what changed since: one rectangle a band
+    // of rows at most, so a blinking cursor or the title's border sends a
+    // few small pieces, not the whole picture.
+    static constexpr int band = 16;
+    uint32_t sent_[640 * 400];
+    int sentw_ = 0, senth_ = 0;
+    int rects_[4 * (400 / band)];
     int ptrshown_ = -1;
     // The pointer as fractions of the picture (1/65536), mapped to the
     // mode's coordinates when the game asks, as the mode may have changed.
@@ -175,7 +191,43 @@ void Web::present() {
         }
     }
     text[25 * 80] = 0;
-    kxjs_frame(reinterpret_cast<const uint8_t*>(rgba_), w, h, videomode, col, row, fg, text);
+    const int n = changes(w, h);
+    kxjs_frame(reinterpret_cast<const uint8_t*>(rgba_), w, h, videomode, col, row, fg, text, rects_, n);
+}
+
+int Web::changes(int w, int h) {
+    int n = 0;
+    if (w != sentw_ || h != senth_) {
+        rects_[0] = rects_[1] = 0;
+        rects_[2] = w;
+        rects_[3] = h;
+        n = 1;
+    } else {
+        for (int y0 = 0; y0 < h; y0 += band) {
+            const int y1 = y0 + band < h ? y0 + band : h;
+            int x0 = w, x1 = 0;
+            for (int y = y0; y < y1; ++y) {
+                const uint32_t* a = rgba_ + y * w;
+                const uint32_t* b = sent_ + y * w;
+                int l = 0, r = w;
+                while (l < r && a[l] == b[l]) ++l;
+                if (l == r) continue;
+                while (a[r - 1] == b[r - 1]) --r;
+                if (l < x0) x0 = l;
+                if (r > x1) x1 = r;
+            }
+            if (x0 >= x1) continue;
+            int* rc = rects_ + 4 * n++;
+            rc[0] = x0;
+            rc[1] = y0;
+            rc[2] = x1 - x0;
+            rc[3] = y1 - y0;
+        }
+    }
+    std::memcpy(sent_, rgba_, sizeof(uint32_t) * static_cast<size_t>(w) * h);
+    sentw_ = w;
+    senth_ = h;
+    return n;
 }
 
 void Web::handle(const int* e) {
@@ -217,11 +269,13 @@ void Web::pump(int timeoutms) {
     if (kxjs_pending() == 0) kxjs_wait(timeoutms);
     // A button let go where it was just moved to is let go at the next
     // pump: the game sees it held there first, as the menu needs to pick
-    // the item under a finger that was lifted at once.
+    // the item under a finger that was lifted at once. Not when it is
+    // pressed again later in the queue: clicks made while the game was busy
+    // would then come one a pump, and the keys behind them with them.
     bool moved = false;
     for (int n = 0; n < 512; ++n) {
         const int next = kxjs_peek();
-        if (next / 256 == evup && moved && (buttons_ & next % 256)) break;
+        if (next / 256 == evup && moved && (buttons_ & next % 256) && !kxjs_pressedlater(next % 256)) break;
         if (!kxjs_event(e)) break;
         if (e[0] == evmove) moved = true;
         handle(e);

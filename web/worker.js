@@ -1,17 +1,35 @@
-// The Worker's half of the browser backend (the game module's pre-js): the
-// game's folder in IndexedDB, input queued for the game's waits, frames,
+// The Worker's half of the browser backend (the game module's pre-js, with
+// store.js for the saved games): input queued for the game's waits, frames,
 // tones and files posted to the page (kestrix-page.js).
 var kxQueue = [];          // [kind, a, b, c] as webpc.cpp reads them
 var kxWake = null;         // ends the game's current wait
-var kxDir = '/kestrix';    // the game's current folder, kept in IndexedDB
+var kxDir = '/kestrix';    // the game's current folder (store.js keeps it)
 
 function kxPost(m, transfer) { postMessage(m, transfer || []); }
 
-function kxFrame(ptr, w, h, mode, col, row, fg, text) {
-  var data = HEAPU8.slice(ptr, ptr + w * h * 4);
-  var rows = [];
-  for (var r = 0; r < 25; r++) rows.push(String.fromCharCode.apply(null, HEAPU8.subarray(text + r * 80, text + r * 80 + 80)));
-  kxPost({t: 'frame', w: w, h: h, mode: mode, col: col, row: row, fg: fg, text: rows, data: data.buffer}, [data.buffer]);
+// Only what changed goes to the page: the rectangles' pixels one after the
+// other, and the screen's text when it differs from the last sent; nothing
+// at all when the game drew the same pixels again.
+var kxText = '', kxCursor = '';
+function kxFrame(ptr, w, h, mode, col, row, fg, text, rects, n) {
+  var all = String.fromCharCode.apply(null, HEAPU8.subarray(text, text + 25 * 80)), cur = [mode, col, row, fg].join();
+  if (n === 0 && all === kxText && cur === kxCursor) return;
+  kxCursor = cur;
+  var r = Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * n)), size = 0, i, j;
+  for (i = 0; i < n; i++) size += r[4 * i + 2] * r[4 * i + 3] * 4;
+  var data = new Uint8Array(size), o = 0;
+  for (i = 0; i < n; i++) {
+    var x = r[4 * i], y = r[4 * i + 1], rw = r[4 * i + 2] * 4, rh = r[4 * i + 3];
+    for (j = 0; j < rh; j++, o += rw) data.set(HEAPU8.subarray(ptr + ((y + j) * w + x) * 4, ptr + ((y + j) * w + x) * 4 + rw), o);
+  }
+  var rows;
+  if (all !== kxText) {
+    kxText = all;
+    rows = [];
+    for (i = 0; i < 25; i++) rows.push(all.slice(i * 80, i * 80 + 80));
+  }
+  kxPost({t: 'frame', w: w, h: h, mode: mode, col: col, row: row, fg: fg, text: rows, rects: r, data: data.buffer},
+         [data.buffer]);
 }
 
 // A zero wait still lets messages in: a message to ourselves comes after
@@ -42,26 +60,6 @@ function kxFiles() {
     });
   } catch (e) {}
   return out;
-}
-
-function kxSync() {
-  return new Promise(function (resolve) {
-    FS.syncfs(false, function (err) { resolve(!err); });
-  });
-}
-
-// After a save: into IndexedDB, then the bytes to the page for its download
-// button. 1 when stored.
-async function kxStore(name) {
-  if (self.kxRefuseStore) return 0;   // tests: a store that says no
-  var ok = await kxSync();
-  if (!ok) return 0;
-  try {
-    var path = name.charAt(0) === '/' ? name : FS.cwd() + '/' + name;
-    var data = FS.readFile(path);
-    kxPost({t: 'saved', name: path.replace(/^.*\//, ''), data: data.buffer, files: kxFiles()}, [data.buffer]);
-  } catch (e) {}
-  return 1;
 }
 
 // An uploaded file's name as the game can type it: no folders, printable.
@@ -95,25 +93,16 @@ self.onmessage = function (e) {
   case 'up': kxQueue.push([5, m.b, m.x, m.y]); break;
   case 'release': kxQueue.push([6, 0, 0, 0]); break;
   case 'refuse': self.kxRefuseStore = !!m.on; break;
-  case 'upload': {
-    var name = kxSafeName(m.name);
-    try {
-      FS.writeFile(kxDir + '/' + name, new Uint8Array(m.data));
-      kxSync().then(function (ok) {
-        kxPost({t: 'uploaded', name: name, stored: ok, files: kxFiles()});
-      });
-    } catch (err) {
-      kxPost({t: 'uploaded', name: name, stored: false, error: String(err), files: kxFiles()});
-    }
+  case 'upload': kxUpload(m); break;
+  case 'share': kxTakeShared(m); break;
+  case 'refresh':
+    kxRefresh().then(function (changed) { if (changed) kxPost({t: 'files', files: kxFiles()}); });
     break;
-  }
   case 'get': {
-    try {
-      var data = FS.readFile(kxDir + '/' + kxSafeName(m.name));
-      kxPost({t: 'file', name: kxSafeName(m.name), data: data.buffer}, [data.buffer]);
-    } catch (err) {
-      kxPost({t: 'file', name: m.name, error: String(err)});
-    }
+    // A name from the page's list of the folder, spaces and all.
+    var data = /^[^\/]+$/.test(m.name) && m.name !== '.' && m.name !== '..' ? kxRead(m.name) : null;
+    if (data) kxPost({t: 'file', name: m.name, why: m.why, data: data.buffer}, [data.buffer]);
+    else kxPost({t: 'file', name: m.name, why: m.why, error: 'no such game here'});
     break;
   }
   }
@@ -133,11 +122,11 @@ self.addEventListener('error', function (e) {
 });
 Module.preRun = [function () {
   FS.mkdir(kxDir);
-  FS.mount(IDBFS, {}, kxDir);
   FS.chdir(kxDir);
   addRunDependency('kestrix-files');
-  FS.syncfs(true, function (err) {
-    kxPost({t: 'files', files: kxFiles(), error: err ? String(err) : ''});
+  kxStoreStart().then(function (error) {
+    kxPost({t: 'files', files: kxFiles(), error: error});
     removeRunDependency('kestrix-files');
   });
 }];
+Module.onRuntimeInitialized = function () { kxStoreRunning(); };

@@ -13,12 +13,15 @@ if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
     exit 77
 fi
 command -v node >/dev/null 2>&1 || { echo "SKIP: node is not installed"; exit 77; }
-if [ ! -f "$web/npm/node_modules/puppeteer-core/package.json" ]; then
-    mkdir -p "$web/npm"
-    if ! (cd "$web/npm" && npm install --no-audit --no-fund --silent puppeteer-core@22 >npm.log 2>&1); then
-        echo "SKIP: puppeteer-core could not be installed from npm (see $web/npm/npm.log)"
-        exit 77
-    fi
+# One install at a time: the scripts using it may start together.
+mkdir -p "$web/npm"
+if ! (
+    flock 9
+    [ -f "$web/npm/node_modules/puppeteer-core/package.json" ] ||
+        (cd "$web/npm" && npm install --no-audit --no-fund --silent puppeteer-core@22 >npm.log 2>&1)
+) 9>"$web/npm/install.lock"; then
+    echo "SKIP: puppeteer-core could not be installed from npm (see $web/npm/npm.log)"
+    exit 77
 fi
 export KESTRIX_CHROMIUM=$chromium
 exec node "$script" "$web" "$@"

@@ -8,7 +8,7 @@ import path from 'node:path';
 import {runtest, player, sleep} from './pagelib.mjs';
 
 const webdir = path.resolve(process.argv[2]);
-await runtest(webdir, async (browser, url, check) => {
+await runtest(webdir, async ({browser, url, check}) => {
   const page = await browser.newPage();
   page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.setViewport({width: 1024, height: 768});

@@ -4,28 +4,17 @@
 //   node page_test.mjs BUILD-WEB NATIVE-BUILD SOURCE-DIR
 //
 // Compares the canvas with the native headless screenshots, plays a move
-// with a click, saves, reloads and loads, refuses a store, uploads a bad
-// file, and measures the longest main-thread block while the computer
-// thinks. Screenshots of the page go to BUILD-WEB/screens/.
+// with a click, takes a resize and a click while the computer thinks,
+// saves, reloads and loads, refuses a store, uploads a bad file.
+// Screenshots of the page go to BUILD-WEB/screens/.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {createRequire} from 'node:module';
 import {execFileSync} from 'node:child_process';
+import {player, runtest, samepos, shots as shotdir, sleep} from './pagelib.mjs';
 
 const [webdir, nativedir, srcdir] = process.argv.slice(2).map(p => path.resolve(p));
-const require = createRequire(path.join(webdir, 'npm', 'package.json'));
-const puppeteer = require('puppeteer-core');
-const shots = path.join(webdir, 'screens');
-fs.mkdirSync(shots, {recursive: true});
-
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures++;
-}
-const sleep = ms => new Promise(r => setTimeout(r, ms));
+const shots = shotdir(webdir);
 
 // ---------------------------------------------------------------- PNG
 // The native screenshots: 8-bit RGB, not interlaced (as libpng writes them).
@@ -64,48 +53,14 @@ function readpng(file) {
   return {w, h, rgb: out};
 }
 
-// ---------------------------------------------------------------- server
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(webdir, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(webdir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise(r => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.KESTRIX_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-dev-shm-usage', '--mute-audio', '--disable-gpu', '--window-size=1024,800'],
-});
-let status = 0;
-try {
+// ---------------------------------------------------------------- the page
+await runtest(webdir, async ({browser, url, check}) => {
   const page = await browser.newPage();
-  page.on('pageerror', e => { console.log('page error: ' + e.message); failures++; });
+  page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.setViewport({width: 1024, height: 800});
+  const k = player(page, url);
+  const {text, until, settle, press, type} = k;
 
-  const frames = () => page.evaluate(() => kestrix.frames());
-  const mode = () => page.evaluate(() => kestrix.mode());
-  const text = () => page.evaluate(() => kestrix.text());
-  // Waits until fn (run in the page) holds.
-  const until = (fn, arg, ms = 15000) => page.waitForFunction(fn, {timeout: ms, polling: 50}, arg);
-  // Waits for the picture to stay unchanged for quiet ms (at most 1.5 s:
-  // the title screen's border never stops).
-  async function settle(quiet = 400) {
-    let n = await frames(), since = Date.now();
-    for (const t0 = Date.now(); Date.now() - t0 < 1500;) {
-      await sleep(50);
-      const m = await frames();
-      if (m !== n) { n = m; since = Date.now(); } else if (Date.now() - since >= quiet) return;
-    }
-  }
   async function framergb() {
     const f = await page.evaluate(() => {
       const f = kestrix.frame(), n = f.width * f.height, rgb = new Uint8Array(n * 3);
@@ -141,44 +96,11 @@ try {
           `canvas equals the native screenshot ${name} (${got.w}x${got.h}, ${diff} of ${compared} pixels differ)`);
   }
   const shot = name => page.screenshot({path: path.join(shots, name + '.png')});
-  async function press(key) { await page.keyboard.press(key); await sleep(120); }
-  async function type(s) { for (const c of s) await press(c); }
-  async function fresh() {
-    await page.goto(url, {waitUntil: 'load'});
-    await until(() => window.kestrix && kestrix.frames() > 0 && kestrix.mode() === 3);
-    await settle();
-  }
+  const fresh = () => k.fresh();
 
-  // VGA board squares: 48 x 38 pixels from (8, 2) on 8 x 8. The side panel
-  // tells the counts and where the cursor is (its square looks different).
-  const square = (col, row) => ({x: 8 + (col - 1) * 48 + 24, y: 2 + (row - 1) * 38 + 19});
-  async function board() {
-    const f = await framergb(), t = await text();
-    const sig = [];
-    for (let r = 1; r <= 8; r++)
-      for (let c = 1; c <= 8; c++) {
-        const p = square(c, r), i = (p.y * f.w + p.x) * 3;
-        sig.push(f.rgb.readUIntBE(i, 3));
-      }
-    const num = re => { const m = t.match(re); return m ? +m[1] : -1; };
-    const cur = t.match(/Cursor:([A-H])([1-8])/);
-    return {sig, white: num(/# White:(\d+)/), black: num(/# Black:(\d+)/),
-            cursor: cur ? (cur[2] - 1) * 8 + cur[1].charCodeAt(0) - 65 : -1};
-  }
+  const board = () => k.position();
   const pieces = b => b.white + b.black;
-  function sameboard(a, b) {
-    if (a.white !== b.white || a.black !== b.black) return false;
-    return a.sig.every((v, i) => v === b.sig[i] || i === a.cursor || i === b.cursor);
-  }
-  const counts = () => page.evaluate(() => {
-    const t = kestrix.text(), w = t.match(/# White:(\d+)/), b = t.match(/# Black:(\d+)/);
-    return w && b ? +w[1] + +b[1] : -1;
-  });
-  async function click(col, row, button = 'left') {
-    const box = await (await page.$('#screen')).boundingBox();
-    const p = square(col, row);
-    await page.mouse.click(box.x + (p.x + 0.5) / 640 * box.width, box.y + (p.y + 0.5) / 350 * box.height, {button});
-  }
+  const counts = () => k.pieces();
 
   // ------------------------------------------------------------ the start screen, CGA
   await fresh();
@@ -219,46 +141,69 @@ try {
   const b0 = await board();
   check(pieces(b0) === 4, `a game started with four pieces (${pieces(b0)} counted)`);
   await press('/');
-  await press('b');   // no opening book: the computer searches its 5 seconds
-  await page.evaluate(() => kestrix.resetgap());
-  const t0 = Date.now();
-  await click(4, 3);
-  // Only the cheap text is read while it thinks, so the test itself does
-  // not block the page it measures.
+  await press('b');   // no opening book: the computer searches
+  // The longest time a move, so that it still thinks while the page is
+  // tried however slow or fast the machine; Ctrl-F then has it play its best
+  // so far. The search reads keys between its moves at the root, which deep
+  // in a search may come many seconds apart.
+  const timeis = async () => +((await text()).match(/Time:\s*(\d+)/) || [0, -1])[1];
+  for (let i = 0; i < 40 && (await timeis()) < 200; i++) await press('+');
+  check((await timeis()) === 200, `the time per move set to ${await timeis()} s`);
+  await k.click(4, 3);
+  for (const t1 = Date.now(); Date.now() - t1 < 30000 && (await counts()) < 5;) await sleep(50);
   // Meanwhile a player resizes the tab, clicks in bursts and looks at
   // another tab for a while.
-  await sleep(500);
   await page.setViewport({width: 700, height: 560});
-  await sleep(300);
+  const thinking = () => page.evaluate(() => {
+    const t = kestrix.text(), w = t.match(/# White:(\d+)/), b = t.match(/# Black:(\d+)/);
+    return {pieces: w && b ? +w[1] + +b[1] : -1, width: document.getElementById('screen').getBoundingClientRect().width,
+            sound: document.getElementById('b-sound').textContent};
+  });
   {
     const box = await (await page.$('#screen')).boundingBox();
     for (let i = 0; i < 20; i++) await page.mouse.click(box.x + box.width * 0.3, box.y + box.height * 0.3, {delay: 5});
   }
+  await until(() => document.getElementById('screen').getBoundingClientRect().width < 700);
+  const resized = await thinking();
+  check(resized.pieces === 5 && resized.width < 700,
+        `while the computer thinks the page takes a resize: the board is ${resized.width} px wide, ${resized.pieces} pieces`);
+  await page.click('#b-sound');
+  const clicked = await thinking();
+  check(clicked.pieces === 5 && clicked.sound === 'Sound: off',
+        `and a click on a button: "${clicked.sound}", ${clicked.pieces} pieces`);
+  await page.click('#b-sound');
   await page.setViewport({width: 1024, height: 800});
   const other = await browser.newPage();
   await other.bringToFront();
   await sleep(800);
   await page.bringToFront();
   await other.close();
+  check((await counts()) === 5, 'the computer still thinks');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('f');
+  await page.keyboard.up('Control');
   let n = 0;
-  while (Date.now() - t0 < 30000 && (n = await counts()) < 6) await sleep(100);
-  const thought = Date.now() - t0;
-  const gap = await page.evaluate(() => kestrix.maxgap());
-  const tasks = await page.evaluate(() => kestrix.longtasks());
+  for (const t1 = Date.now(); Date.now() - t1 < 120000 && (n = await counts()) < 6;) await sleep(100);
   const b1 = await board();
   check(b1.sig[2 * 8 + 3] !== b0.sig[2 * 8 + 3], 'D3 played by a click on its square');
-  check(n === 6, `the computer answered on the board after ${(thought / 1000).toFixed(1)} s (${n} pieces)`);
-  // The browser's own long-task report decides; the timer gap (which a busy
-  // machine stretches too) is shown beside it.
-  if (tasks)
-    check(tasks.count === 0, `main-thread tasks of 50 ms or more while the computer thought: ${tasks.count}` +
-          (tasks.count ? ` (longest ${tasks.longest.toFixed(1)} ms)` : '') + `; longest timer gap ${gap.toFixed(1)} ms`);
-  else
-    check(gap < 50, `longest main-thread block while the computer thought: ${gap.toFixed(1)} ms (under 50)`);
+  check(n === 6, `Ctrl-F: the computer played its best move so far (${n} pieces)`);
+  for (let i = 0; i < 40 && (await timeis()) > 5; i++) await press('-');
+  check((await timeis()) === 5, `the time per move set back to ${await timeis()} s`);
   await settle();
   await shot('web_game_vga');
   const sound = await page.evaluate(() => ({tones: kestrix.tones(), audio: kestrix.audio()}));
   check(sound.tones > 0 && sound.audio !== 'none', `the speaker sounded ${sound.tones} times (Web Audio ${sound.audio})`);
+  // Silent for a while, the audio rests; the next tone (the save prompt's
+  // click) wakes it.
+  {
+    let rested = true, woke = true;
+    await until(() => kestrix.audio() === 'suspended').catch(() => { rested = false; });
+    await press('s');
+    await until(() => kestrix.audio() === 'running', null, 5000).catch(() => { woke = false; });
+    await press('Escape');
+    await settle();
+    check(rested && woke, `the audio rests while the game is silent (${rested}) and the next tone wakes it (${woke})`);
+  }
 
   // A key held down: the cursor runs on and the game still answers.
   {
@@ -328,7 +273,7 @@ try {
   await press('Enter');
   await settle(800);
   const loaded = await board();
-  check(sameboard(loaded, saved), 'after a reload the game loads back with the same board');
+  check(samepos(loaded, saved), 'after a reload the game loads back with the same board');
 
   // ------------------------------------------------------------ a file that is no game
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#b-load')]);
@@ -338,7 +283,7 @@ try {
   await type('not-square.kxg');
   await press('Enter');
   await settle(800);
-  check(sameboard(await board(), saved), 'a bad uploaded file leaves the game as it was');
+  check(samepos(await board(), saved), 'a bad uploaded file leaves the game as it was');
   await press('ArrowRight');
   await settle();
   check(!(await page.evaluate(() => kestrix.ended())), 'the game goes on after the bad file');
@@ -360,12 +305,4 @@ try {
   });
   check(kept.length === 0, 'the browser keeps none of the game\'s keys nor its context menu' +
         (kept.length ? ` (kept: ${kept.join(', ')})` : ''));
-} catch (e) {
-  console.log('FAIL ' + (e && e.stack || e));
-  failures++;
-} finally {
-  await browser.close();
-  server.close();
-}
-console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
-process.exit(failures ? 1 : status);
+});

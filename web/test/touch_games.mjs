@@ -18,10 +18,11 @@ if (!process.env.KESTRIX_CHROMIUM) {
   const r = spawnSync('bash', [path.join(here, 'chromium.sh'), webdir, fileURLToPath(import.meta.url), only], {stdio: 'inherit'});
   process.exit(r.status === null ? 1 : r.status);
 }
-const {serve, launch, screens, player, sleep} = await import('./pagelib.mjs');
+const {serve, launch, screens, shots, player} = await import('./pagelib.mjs');
 
 const srv = await serve(webdir);
 const browser = await launch(webdir);
+const dir = shots(webdir);
 let status = 0;
 try {
   for (const [n, shape] of [[8, 0], [19, 3]]) {
@@ -31,7 +32,7 @@ try {
       page.on('pageerror', e => { console.log('page error: ' + e.message); status = 1; });
       await page.emulate({viewport: screens[way], userAgent: 'Mozilla/5.0 (Linux; Android 13) Mobile'});
       const k = player(page, srv.url);
-      const shot = what => page.screenshot({path: path.join(webdir, 'screens', `touchgame_${n}_${way}_${what}.png`)});
+      const shot = what => page.screenshot({path: path.join(dir, `touchgame_${n}_${way}_${what}.png`)});
       await k.fresh();
       await k.key('V');
       await k.at('title');

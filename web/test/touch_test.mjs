@@ -6,15 +6,13 @@
 //
 //   node touch_test.mjs BUILD-WEB
 // Screenshots go to BUILD-WEB/screens/.
-import fs from 'node:fs';
 import path from 'node:path';
-import {runtest, screens, player, sleep} from './pagelib.mjs';
+import {runtest, samepos, screens, shots as shotdir, player, sleep} from './pagelib.mjs';
 
 const webdir = path.resolve(process.argv[2]);
-const shots = path.join(webdir, 'screens');
-fs.mkdirSync(shots, {recursive: true});
+const shots = shotdir(webdir);
 
-await runtest(webdir, async (browser, url, check) => {
+await runtest(webdir, async ({browser, url, check}) => {
   const page = await browser.newPage();
   page.on('pageerror', e => check(false, 'page error: ' + e.message));
   await page.emulate({viewport: screens.portrait, userAgent: 'Mozilla/5.0 (Linux; Android 13; Phone) Mobile'});
@@ -151,7 +149,7 @@ await runtest(webdir, async (browser, url, check) => {
   await k.at('game');
   check(await page.$eval('#prompt', f => f.hidden), 'ESC: the field goes, the game goes on');
 
-  const saved = await k.board(), psaved = await k.panel();
+  const saved = await k.position();
   await k.key('s');
   await k.at('name');
   await page.keyboard.sendCharacter('touchgamexy');
@@ -177,12 +175,9 @@ await runtest(webdir, async (browser, url, check) => {
   await k.key('RETURN');
   await k.at('game');
   await k.settle();
-  const loaded = await k.board(), ploaded = await k.panel();
-  // The cursor square blinks: it is left out.
-  const at = c => (c.charCodeAt(0) - 65) + 8 * (+c.slice(1) - 1);
-  check(loaded.every((v, i) => v === saved[i] || i === at(psaved.cursor) || i === at(ploaded.cursor)) &&
-        ploaded.white === psaved.white && ploaded.black === psaved.black,
-        `after a reload the game loads back by taps: same board (${ploaded.white} white, ${ploaded.black} black)`);
+  const loaded = await k.position();
+  check(samepos(loaded, saved),
+        `after a reload the game loads back by taps: same board (${loaded.white} white, ${loaded.black} black)`);
   await shot('touch_loaded');
 
   // ------------------------------------------------------------ 19 x 19, shape 3
