@@ -138,23 +138,23 @@
       }
     }
 
-    function button(spec, parent) {
+    function button(k, parent) {
       var b = document.createElement('button');
       b.type = 'button';
       b.className = 'key';
-      b.setAttribute('aria-label', spec.name);
-      b.title = spec.name + ': ' + spec.cap;
+      b.setAttribute('aria-label', k.name);
+      b.title = k.name + ': ' + k.cap;
       var top = document.createElement('span');
       top.className = 'kname';
-      top.textContent = spec.label;
+      top.textContent = k.label;
       var cap = document.createElement('span');
       cap.className = 'kcap';
-      cap.textContent = spec.cap;
+      cap.textContent = k.cap;
       b.appendChild(top);
       b.appendChild(cap);
       // A press must not take the focus from the text field or the canvas.
       b.addEventListener('pointerdown', function (e) { e.preventDefault(); });
-      b.addEventListener('click', function () { press(spec.send); });
+      b.addEventListener('click', function () { press(k.send); });
       parent.appendChild(b);
       return b;
     }
