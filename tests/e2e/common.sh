@@ -15,6 +15,20 @@ fail() { note "FAILED: $*"; [ -n "${TMUXUP:-}" ] && { note "screen:"; screen | s
 skip() { note "skipped: $*"; exit 77; }
 need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed"; }
 
+# The program by its absolute path (the tests start it from other folders),
+# and an empty folder for it to play in: $PLAY.
+playfolder() {
+    case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
+    PLAY="$WORK/play"
+    mkdir -p "$PLAY"
+}
+# Fails, with "$1: " before the reason, when the program left a file in $PLAY.
+emptyplay() {
+    local left
+    left=$(ls -A "$PLAY" | tr '\n' ' ')
+    [ -z "$left" ] || fail "${1:+$1: }left in the folder: $left"
+}
+
 cleanup() {
     [ -n "${TMUXUP:-}" ] && tmux -L "$SOCK" kill-server 2>/dev/null
     rm -rf "$WORK"

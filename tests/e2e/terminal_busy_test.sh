@@ -4,9 +4,7 @@
 # have ended, with status 0 and the terminal as it was.
 . "$(dirname "$0")/common.sh"
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 starttmux
 typeline "cd $PLAY"
 
@@ -41,7 +39,6 @@ waitfor ended 150 || fail "Ctrl-C behind 200 keys in a long search did not end t
 ms=$((($(date +%s%N) - t0) / 1000000))
 [ "$(status)" = 0 ] || fail "status $(status), not 0"
 checkrestored
-left=$(ls -A "$PLAY" | tr '\n' ' ')
-[ -z "$left" ] || fail "left in the folder: $left"
+emptyplay
 note "Ctrl-C after 200 keys in a 300-second move: ended in $ms ms, status 0, terminal restored"
 note "passed"

@@ -5,9 +5,7 @@
 # Then the too-small message, left with Ctrl-C and with q.
 . "$(dirname "$0")/common.sh"
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 starttmux
 typeline "cd $PLAY"
 
@@ -45,8 +43,7 @@ for c in "${cases[@]}"; do
     ms=$((($(date +%s%N) - t0) / 1000000))
     [ "$(status)" = 0 ] || fail "$where: status $(status), not 0"
     checkrestored
-    left=$(ls -A "$PLAY" | tr '\n' ' ')
-    [ -z "$left" ] || fail "$where: left in the folder: $left"
+    emptyplay "$where"
     note "$where: Ctrl-C ended it in $ms ms, status 0, terminal restored"
 done
 

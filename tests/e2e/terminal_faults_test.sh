@@ -5,9 +5,7 @@
 # half-written file is left in the folder.
 . "$(dirname "$0")/common.sh"
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 
 # ------------------------------------------------------------ no terminal
 # Standard input or output not a terminal, and no display for a window:

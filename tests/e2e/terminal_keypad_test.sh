@@ -5,9 +5,7 @@
 # its own, from the extended capabilities of the terminal's description.
 . "$(dirname "$0")/common.sh"
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 starttmux
 typeline "cd $PLAY"
 

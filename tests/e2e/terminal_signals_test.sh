@@ -27,9 +27,7 @@ done
 
 
 # A file-size limit at a save: "Save Error!", no file left, the game goes on.
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 printf '#!/bin/sh\nulimit -f 0\nexec "%s" "$@"\n' "$KX" > "$WORK/limited.sh"
 chmod +x "$WORK/limited.sh"
 typeline "cd $PLAY"
@@ -45,8 +43,7 @@ keys -l g1
 keys Enter
 waitfor 'onscreen "Save Error!"' 5 || fail "ulimit -f 0: the failed save says nothing"
 ended && fail "ulimit -f 0: the save ended the program (status $(status))"
-left=$(ls -A "$PLAY" | tr '\n' ' ')
-[ -z "$left" ] || fail "ulimit -f 0: left in the folder: $left"
+emptyplay "ulimit -f 0"
 rawmode || fail "ulimit -f 0: out of raw mode after the save"
 keys 8 Enter
 waitfor 'onscreen "I move"' 20 || fail "ulimit -f 0: the game does not go on after the failed save"

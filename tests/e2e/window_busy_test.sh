@@ -11,9 +11,7 @@ need xdotool
 need xwd
 need convert
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 KILLSIG=KILL
 
 startxvfb
@@ -121,8 +119,7 @@ for c in "${cases[@]}"; do
         [ -s "$WORK/err.log" ] && fail "$what: messages on stderr: $(cat "$WORK/err.log")"
         windowgone "$pid" || fail "$what: the window stayed"
     fi
-    left=$(ls -A "$PLAY" | tr '\n' ' ')
-    [ -z "$left" ] || fail "$what: left in the folder: $left"
+    emptyplay "$what"
     note "$what after 200 keys in a 300-second move: ended in $TOOK ms, status $ST"
 done
 

@@ -5,9 +5,7 @@
 
 need xdotool
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 
 KILLSIG=KILL
 
@@ -47,8 +45,7 @@ for c in "${cases[@]}"; do
     KPID=
     [ "$st" = 0 ] || fail "$where: status $st, not 0: $(cat "$WORK/err.log")"
     [ -z "$(xdotool search --pid "$pid" --name "^KESTRIX$" 2>/dev/null)" ] || fail "$where: the window stayed"
-    left=$(ls -A "$PLAY" | tr '\n' ' ')
-    [ -z "$left" ] || fail "$where: left in the folder: $left"
+    emptyplay "$where"
     note "$where: Ctrl-C ended it in $ms ms, status 0"
 done
 note "passed"

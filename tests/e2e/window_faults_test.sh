@@ -7,9 +7,7 @@
 
 need xdotool
 
-case $KX in /*) ;; *) KX="$PWD/$KX" ;; esac
-PLAY="$WORK/play"
-mkdir -p "$PLAY"
+playfolder
 
 # ------------------------------------------------------------ no display
 # Asked for a window with no display named, or one that cannot be reached:
