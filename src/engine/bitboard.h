@@ -197,22 +197,47 @@ template <class W> struct Bits {
         if constexpr (sizeof(W) == 8) {
             return lineflips(s, own, opp);
         } else {
+            // Toward higher bits from the high half, or toward lower bits
+            // from the low half, a ray stays in that half.
             const W* r = rays.r[s];
+            const W nopp = ~opp;
             W f = 0;
-            for (int d = 0; d < 4; ++d) {
-                const W b = r[d] & ~opp;
-                const W x = b & (0 - b);
-                f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
-            }
-            for (int d = 4; d < 8; ++d) {
-                // bit 0 stands in for a line without an end; it is no own
-                // piece of the line then
-                const W b = (r[d] & ~opp) | 1;
-                const W x = static_cast<W>(1) << highbit(b);
-                f |= r[d] & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r[d]) != 0));
+            if (s >= 64) {
+                const uint64_t oh = static_cast<uint64_t>(own >> 64), nh = static_cast<uint64_t>(nopp >> 64);
+                uint64_t fh = 0;
+                for (int d = 0; d < 4; ++d) {
+                    const uint64_t rh = static_cast<uint64_t>(r[d] >> 64);
+                    const uint64_t b = rh & nh, x = b & (0 - b);
+                    fh |= (x - 1) & rh & (0 - static_cast<uint64_t>((x & oh) != 0));
+                }
+                f = static_cast<W>(fh) << 64;
+                for (int d = 4; d < 8; ++d) f |= down(r[d], own, nopp);
+            } else {
+                const uint64_t ol = static_cast<uint64_t>(own), nl = static_cast<uint64_t>(nopp);
+                uint64_t fl = 0;
+                for (int d = 4; d < 8; ++d) {
+                    // bit 0 stands in for a line without an end; it is no
+                    // own piece of the line then
+                    const uint64_t rl = static_cast<uint64_t>(r[d]);
+                    const int h = 63 - __builtin_clzll((rl & nl) | 1);
+                    const uint64_t x = uint64_t{1} << h;
+                    fl |= rl & ~(2 * x - 1) & (0 - static_cast<uint64_t>((x & ol & rl) != 0));
+                }
+                f = fl;
+                for (int d = 0; d < 4; ++d) {
+                    const W b = r[d] & nopp;
+                    const W x = b & (0 - b);
+                    f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
+                }
             }
             return f;
         }
+    }
+    // The pieces a ray toward lower bits turns.
+    static W down(W r, W own, W nopp) {
+        const W b = (r & nopp) | 1;
+        const W x = static_cast<W>(1) << highbit(b);
+        return r & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r) != 0));
     }
     static int lowbit(W x) {
         if constexpr (sizeof(W) == 8) {
