@@ -16,21 +16,16 @@ template <class W> struct BitsTables {
     static inline int32_t gain[N][N];
     static inline W flipsof[N];
     static inline int32_t acc[N];
-    // the bits below and above each bit; and each bit's column and row
+    // each bit's column and row
     static constexpr struct Masks {
-        W below[N], above[N];
         int16_t column[N], row[N];
-        constexpr Masks() : below{}, above{}, column{}, row{} {
+        constexpr Masks() : column{}, row{} {
             for (int s = 0; s < N; ++s) {
-                below[s] = (static_cast<W>(1) << s) - 1;
-                above[s] = ~(below[s] | static_cast<W>(1) << s);
                 column[s] = static_cast<int16_t>(s % S + 1);
                 row[s] = static_cast<int16_t>(s / S + 1);
             }
         }
     } masks{};
-    static constexpr const W* below = masks.below;
-    static constexpr const W* above = masks.above;
     static constexpr const int16_t* column = masks.column;
     static constexpr const int16_t* row = masks.row;
 };
@@ -46,14 +41,6 @@ template <class F> inline void eachbit(wide m, F f) {
     for (uint64_t h = static_cast<uint64_t>(m >> 64); h; h &= h - 1) f(64 + __builtin_ctzll(h));
 }
 
-// The word with bit s alone.
-template <class W> inline W onebit(int s) {
-    if constexpr (sizeof(W) == 8)
-        return uint64_t{1} << s;
-    else
-        return static_cast<W>(uint64_t{1} << (s & 63)) << (s & 64);
-}
-
 template <class W> constexpr W sidemask() {
     W m = 0;
     for (int s = 0; s < Bits<W>::N; ++s)
@@ -66,10 +53,24 @@ template <class W> constexpr W sidemask() {
 // steps until a step is longer than the longest run of opponent pieces a
 // line of the layout holds, then one step past the run.
 template <class W, int Sh> inline W shift(W b) {
-    if constexpr (Sh > 0)
+    if constexpr (sizeof(W) > 8 && Sh != 0 && (Sh > 0 ? Sh : -Sh) < 64) {
+        // by halves: a double shift is slow on some processors
+        constexpr int k = Sh > 0 ? Sh : -Sh;
+        const uint64_t lo = static_cast<uint64_t>(b), hi = static_cast<uint64_t>(b >> 64);
+        uint64_t l, h;
+        if constexpr (Sh > 0) {
+            l = lo << k;
+            h = (hi << k) + (lo >> (64 - k));
+        } else {
+            l = (lo >> k) + (hi << (64 - k));
+            h = hi >> k;
+        }
+        return static_cast<W>(h) << 64 | l;
+    } else if constexpr (Sh > 0) {
         return b << Sh;
-    else
+    } else {
         return b >> -Sh;
+    }
 }
 
 template <class W, int Sh> inline W grow(W own, W through) {
@@ -197,14 +198,14 @@ template <class W> void Bits<W>::genmoves() {
         eachbit(md[d], [&](int s) {
             const W r = rays.r[s][d];
             const int j = lowbit(r & nopp);
-            flipsof[s] |= r & T::below[j];
+            flipsof[s] |= r & rays.below[j];
             acc[s] += T::gain[s][j];
         });
     for (int d = 4; d < 8; ++d)
         eachbit(md[d], [&](int s) {
             const W r = rays.r[s][d];
             const int j = highbit(r & nopp);
-            flipsof[s] |= r & T::above[j];
+            flipsof[s] |= r & rays.above[j];
             acc[s] += T::gain[s][j];
         });
     const int base = static_cast<int>(mvx - xmvx);
@@ -229,7 +230,7 @@ template <class W> void Bits<W>::genmoves() {
         eachbit(lg, emit);
     } else {
         W ranks = 0;   // bit r - 1 for list position r
-        eachbit(lg, [&](int s) { ranks |= onebit<W>(rank[s] - 1); });
+        eachbit(lg, [&](int s) { ranks |= bitof(rank[s] - 1); });
         eachbit(ranks, [&](int r) { emit(bit[r + 1]); });
     }
     nmoves = static_cast<int16_t>(k);

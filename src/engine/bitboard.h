@@ -31,7 +31,12 @@ template <> struct BitsLayout<wide> {
 // out: E, S, SE, SW toward higher bits, then W, N, NW, NE toward lower.
 template <class W, int S> struct BitsRays {
     W r[S * S][8];
-    constexpr BitsRays() : r{} {
+    W below[S * S], above[S * S];   // the bits below and above each bit
+    constexpr BitsRays() : r{}, below{}, above{} {
+        for (int s = 0; s < S * S; ++s) {
+            below[s] = (static_cast<W>(1) << s) - 1;
+            above[s] = ~(below[s] | static_cast<W>(1) << s);
+        }
         const int dx[8] = {1, 0, 1, -1, -1, 0, -1, 1};
         const int dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
         for (int s = 0; s < S * S; ++s)
@@ -128,7 +133,7 @@ template <class W> struct Bits {
     }
     static bool mayhold(int x, int y) {
         const unsigned cx = static_cast<unsigned>(x - 1), cy = static_cast<unsigned>(y - 1);
-        return cx < S && cy < S && (legal[cply] >> (cy * S + cx) & 1);
+        return cx < S && cy < S && (legal[cply] & bitof(static_cast<int>(cy * S + cx))) != 0;
     }
     static void savenode() {
         saved[cply][0] = white;
@@ -138,7 +143,7 @@ template <class W> struct Bits {
         white = saved[cply][0];
         black = saved[cply][1];
     }
-    static bool empty(int i) { return empties() >> bit[i] & 1; }
+    static bool empty(int i) { return (empties() & bitof(bit[i])) != 0; }
     static int flip(int i, int c) {
         const int s = bit[i];
         const W f = c == 1 ? flips(s, white, black) : flips(s, black, white);
@@ -176,7 +181,7 @@ template <class W> struct Bits {
         const int s = bit[i];
         const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
         if (!f) return 0;
-        const W m = f | (static_cast<W>(1) << s);
+        const W m = f | bitof(s);
         to.w = c == 1 ? from.w | m : from.w & ~f;
         to.b = c == 1 ? from.b & ~f : from.b | m;
         return count(f);
@@ -235,9 +240,19 @@ template <class W> struct Bits {
     }
     // The pieces a ray toward lower bits turns.
     static W down(W r, W own, W nopp) {
-        const W b = (r & nopp) | 1;
-        const W x = static_cast<W>(1) << highbit(b);
-        return r & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r) != 0));
+        const int h = highbit((r & nopp) | 1);
+        return r & rays.above[h] & (0 - static_cast<W>((bitof(h) & own & r) != 0));
+    }
+    // The word of bit s alone; a wide one without a double shift, which
+    // some processors take slowly.
+    static W bitof(int s) {
+        if constexpr (sizeof(W) == 8) {
+            return uint64_t{1} << s;
+        } else {
+            const uint64_t b = uint64_t{1} << (s & 63);
+            const uint64_t hi = 0 - static_cast<uint64_t>(s >> 6);
+            return static_cast<W>(b & hi) << 64 | (b & ~hi);
+        }
     }
     static int lowbit(W x) {
         if constexpr (sizeof(W) == 8) {
@@ -265,7 +280,7 @@ template <class W> struct Bits {
     static W empties() { return open & ~(white | black); }
     // The move on bit s with flip mask f for colour c.
     static void put(int s, W f, int c) {
-        const W m = f | (static_cast<W>(1) << s);
+        const W m = f | bitof(s);
         if (c == 1) {
             white |= m;
             black &= ~f;
