@@ -32,8 +32,10 @@ template <> struct BitsLayout<wide> {
 template <class W, int S> struct BitsRays {
     W r[S * S][8];
     W below[S * S], above[S * S];   // the bits below and above each bit
-    constexpr BitsRays() : r{}, below{}, above{} {
+    W one[S * S];                   // each bit alone
+    constexpr BitsRays() : r{}, below{}, above{}, one{} {
         for (int s = 0; s < S * S; ++s) {
+            one[s] = static_cast<W>(1) << s;
             below[s] = (static_cast<W>(1) << s) - 1;
             above[s] = ~(below[s] | static_cast<W>(1) << s);
         }
@@ -243,16 +245,13 @@ template <class W> struct Bits {
         const int h = highbit((r & nopp) | 1);
         return r & rays.above[h] & (0 - static_cast<W>((bitof(h) & own & r) != 0));
     }
-    // The word of bit s alone; a wide one without a double shift, which
-    // some processors take slowly.
+    // The word of bit s alone; a wide one from a table, for a double shift
+    // is slow on some processors.
     static W bitof(int s) {
-        if constexpr (sizeof(W) == 8) {
+        if constexpr (sizeof(W) == 8)
             return uint64_t{1} << s;
-        } else {
-            const uint64_t b = uint64_t{1} << (s & 63);
-            const uint64_t hi = 0 - static_cast<uint64_t>(s >> 6);
-            return static_cast<W>(b & hi) << 64 | (b & ~hi);
-        }
+        else
+            return rays.one[s];
     }
     static int lowbit(W x) {
         if constexpr (sizeof(W) == 8) {
