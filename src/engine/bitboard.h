@@ -33,7 +33,8 @@ template <class W, int S> struct BitsRays {
     W r[S * S][8];
     W below[S * S], above[S * S];   // the bits below and above each bit
     W one[S * S];                   // each bit alone
-    constexpr BitsRays() : r{}, below{}, above{}, one{} {
+    W near[S * S];                  // the squares next to each bit
+    constexpr BitsRays() : r{}, below{}, above{}, one{}, near{} {
         for (int s = 0; s < S * S; ++s) {
             one[s] = static_cast<W>(1) << s;
             below[s] = (static_cast<W>(1) << s) - 1;
@@ -51,6 +52,8 @@ template <class W, int S> struct BitsRays {
                     y += dy[d];
                 }
                 r[s][d] = m;
+                const int nx = s % S + dx[d], ny = s / S + dy[d];
+                if (nx >= 0 && nx < S && ny >= 0 && ny < S) near[s] |= static_cast<W>(1) << (ny * S + nx);
             }
     }
 };
@@ -181,6 +184,8 @@ template <class W> struct Bits {
     static Pos here() { return {white, black}; }
     static int flip(Pos& to, const Pos& from, int i, int c, int) {
         const int s = bit[i];
+        // no opponent piece next to it: nothing to turn
+        if (!((c == 1 ? from.b : from.w) & rays.near[s])) return 0;
         const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
         if (!f) return 0;
         const W m = f | bitof(s);
