@@ -186,6 +186,21 @@ template <class W> struct Bits {
         const int s = bit[i];
         // no opponent piece next to it: nothing to turn
         if (!((c == 1 ? from.b : from.w) & rays.near[s])) return 0;
+        if constexpr (sizeof(W) == 8) {
+            // the count from the lines' tables, beside the word, not after it
+            const W own = c == 1 ? from.w : from.b, opp = c == 1 ? from.b : from.w;
+            const Closing cl = closing(s, own, opp);
+            const LineTables& t = linetables;
+            const uint8_t* turned = t.flipped[cl.x];
+            const uint8_t* counted = t.flippedcount[cl.x];
+            const int n = counted[cl.row] + t.flippedcount[cl.y][cl.col] + counted[cl.diag] + counted[cl.anti];
+            if (!n) return 0;
+            const W f = unpack(s, turned[cl.row], t.flipped[cl.y][cl.col], turned[cl.diag], turned[cl.anti]);
+            const W m = f | bitof(s);
+            to.w = c == 1 ? from.w | m : from.w & ~f;
+            to.b = c == 1 ? from.b & ~f : from.b | m;
+            return n;
+        }
         const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
         if (!f) return 0;
         const W m = f | bitof(s);
@@ -317,12 +332,18 @@ private:
                 static_cast<uint8_t>(out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56))};
     }
     static uint64_t lineflips(int s, uint64_t own, uint64_t opp) {
-        constexpr uint64_t bytes = 0x0101010101010101ull;
         const LineTables& t = linetables;
         const Closing c = closing(s, own, opp);
         const uint8_t* turned = t.flipped[c.x];
-        return static_cast<uint64_t>(turned[c.row]) << (8 * c.y) | t.column[t.flipped[c.y][c.col]] << c.x |
-               ((turned[c.diag] * bytes) & t.diagonal[s]) | ((turned[c.anti] * bytes) & t.antidiagonal[s]);
+        return unpack(s, turned[c.row], t.flipped[c.y][c.col], turned[c.diag], turned[c.anti]);
+    }
+    // The pieces on the board of a move on s that turns the given bytes of
+    // its row, column, diagonal and antidiagonal.
+    static uint64_t unpack(int s, uint64_t row, uint8_t col, uint64_t diag, uint64_t anti) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        return row << (s & ~7) | t.column[col] << (s & 7) | ((diag * bytes) & t.diagonal[s]) |
+               ((anti * bytes) & t.antidiagonal[s]);
     }
     // What lineflips turns, counted.
     static int linecount(int s, uint64_t own, uint64_t opp) {
