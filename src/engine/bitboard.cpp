@@ -14,9 +14,32 @@ template <class W> struct BitsTables {
     static constexpr int S = Bits<W>::S, N = Bits<W>::N;
     static inline int16_t val[N];
     static inline int32_t gain[N][N];
+    static inline W flipsof[N];
+    static inline int32_t acc[N];
+    // each bit's column and row
+    static constexpr struct Masks {
+        int16_t column[N], row[N];
+        constexpr Masks() : column{}, row{} {
+            for (int s = 0; s < N; ++s) {
+                column[s] = static_cast<int16_t>(s % S + 1);
+                row[s] = static_cast<int16_t>(s / S + 1);
+            }
+        }
+    } masks{};
+    static constexpr const int16_t* column = masks.column;
+    static constexpr const int16_t* row = masks.row;
 };
 
 constexpr int kCountShift = 20;
+
+// f(s) for each bit s of m, lowest first; a wide word half by half.
+template <class F> inline void eachbit(uint64_t m, F f) {
+    for (; m; m &= m - 1) f(__builtin_ctzll(m));
+}
+template <class F> inline void eachbit(wide m, F f) {
+    eachbit(static_cast<uint64_t>(m), f);
+    for (uint64_t h = static_cast<uint64_t>(m >> 64); h; h &= h - 1) f(64 + __builtin_ctzll(h));
+}
 
 template <class W> constexpr W sidemask() {
     W m = 0;
@@ -30,10 +53,24 @@ template <class W> constexpr W sidemask() {
 // steps until a step is longer than the longest run of opponent pieces a
 // line of the layout holds, then one step past the run.
 template <class W, int Sh> inline W shift(W b) {
-    if constexpr (Sh > 0)
+    if constexpr (sizeof(W) > 8 && Sh != 0 && (Sh > 0 ? Sh : -Sh) < 64) {
+        // by halves: a double shift is slow on some processors
+        constexpr int k = Sh > 0 ? Sh : -Sh;
+        const uint64_t lo = static_cast<uint64_t>(b), hi = static_cast<uint64_t>(b >> 64);
+        uint64_t l, h;
+        if constexpr (Sh > 0) {
+            l = lo << k;
+            h = (hi << k) + (lo >> (64 - k));
+        } else {
+            l = (lo >> k) + (hi << (64 - k));
+            h = hi >> k;
+        }
+        return static_cast<W>(h) << 64 | l;
+    } else if constexpr (Sh > 0) {
         return b << Sh;
-    else
+    } else {
         return b >> -Sh;
+    }
 }
 
 template <class W, int Sh> inline W grow(W own, W through) {
@@ -150,51 +187,51 @@ template <class W> void Bits<W>::genmoves() {
     md[2] = grow<W, -(S + 1)>(own, side) & empty;
     const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
     legal[cply] = lg;
-    // The flips of each move, and its table sum and count packed as in
+    // The flips of each move and its table sum and count packed as in
     // gain, gathered direction by direction over the moves that capture in
-    // that direction.
-    W flipsof[N];
-    int32_t acc[N];
-    W ranks = 0;   // bit r - 1 for list position r
-    const bool inorder = sorted;   // then the bits themselves are in list order
-    for (W m = lg; m; m &= m - 1) {
-        const int s = lowbit(m);
-        flipsof[s] = 0;
-        acc[s] = 0;
-        if (!inorder) ranks |= static_cast<W>(1) << (rank[s] - 1);
-    }
+    // that direction; j is the own piece that closes a capture. Both stay 0
+    // but for the moves of the list being made.
+    W* const flipsof = T::flipsof;
+    int32_t* const acc = T::acc;
+    const W nopp = ~opp;
     for (int d = 0; d < 4; ++d)
-        for (W m = md[d]; m; m &= m - 1) {
-            const int s = lowbit(m);
+        eachbit(md[d], [&](int s) {
             const W r = rays.r[s][d];
-            const W b = r & ~opp;
-            flipsof[s] |= ((b & (0 - b)) - 1) & r;
-            acc[s] += T::gain[s][lowbit(b)];
-        }
-    for (int d = 4; d < 8; ++d)
-        for (W m = md[d]; m; m &= m - 1) {
-            const int s = lowbit(m);
-            const W r = rays.r[s][d];
-            const int j = highbit(r & ~opp);
-            flipsof[s] |= r & ~((static_cast<W>(2) << j) - 1);
+            const int j = lowbit(r & nopp);
+            flipsof[s] |= r & rays.below[j];
             acc[s] += T::gain[s][j];
-        }
+        });
+    for (int d = 4; d < 8; ++d)
+        eachbit(md[d], [&](int s) {
+            const W r = rays.r[s][d];
+            const int j = highbit(r & nopp);
+            flipsof[s] |= r & rays.above[j];
+            acc[s] += T::gain[s][j];
+        });
     const int base = static_cast<int>(mvx - xmvx);
+    const int sign = cc == 2 ? -1 : 1;
     int k = 0;
-    for (W order = inorder ? lg : ranks; order; order &= order - 1) {
-        const int b = lowbit(order);
-        const int s = inorder ? b : bit[b + 1];
+    auto emit = [&](int s) {
         const int32_t a = acc[s];
         const int sum = static_cast<int32_t>(static_cast<uint32_t>(a) << (32 - kCountShift)) >> (32 - kCountShift);
-        int ev = T::val[s] + 2 * sum;
-        if (cc == 2) ev = -ev;
+        const int ev = sign * (T::val[s] + 2 * sum);
         ++k;
-        mvx[k] = static_cast<int16_t>(s % S + 1);
-        mvy[k] = static_cast<int16_t>(s / S + 1);
+        mvx[k] = T::column[s];
+        mvy[k] = T::row[s];
         mveval[k] = static_cast<int16_t>(ev);
         mvflip[k] = static_cast<int16_t>((a - sum) >> kCountShift);
         mask[base + k] = flipsof[s];
         raw[base + k] = static_cast<int16_t>(ev);
+        acc[s] = 0;
+        flipsof[s] = 0;
+    };
+    if (sorted) {
+        // the bits themselves are in list order
+        eachbit(lg, emit);
+    } else {
+        W ranks = 0;   // bit r - 1 for list position r
+        eachbit(lg, [&](int s) { ranks |= bitof(rank[s] - 1); });
+        eachbit(ranks, [&](int r) { emit(bit[r + 1]); });
     }
     nmoves = static_cast<int16_t>(k);
 }

@@ -31,7 +31,15 @@ template <> struct BitsLayout<wide> {
 // out: E, S, SE, SW toward higher bits, then W, N, NW, NE toward lower.
 template <class W, int S> struct BitsRays {
     W r[S * S][8];
-    constexpr BitsRays() : r{} {
+    W below[S * S], above[S * S];   // the bits below and above each bit
+    W one[S * S];                   // each bit alone
+    W near[S * S];                  // the squares next to each bit
+    constexpr BitsRays() : r{}, below{}, above{}, one{}, near{} {
+        for (int s = 0; s < S * S; ++s) {
+            one[s] = static_cast<W>(1) << s;
+            below[s] = (static_cast<W>(1) << s) - 1;
+            above[s] = ~(below[s] | static_cast<W>(1) << s);
+        }
         const int dx[8] = {1, 0, 1, -1, -1, 0, -1, 1};
         const int dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
         for (int s = 0; s < S * S; ++s)
@@ -44,6 +52,8 @@ template <class W, int S> struct BitsRays {
                     y += dy[d];
                 }
                 r[s][d] = m;
+                const int nx = s % S + dx[d], ny = s / S + dy[d];
+                if (nx >= 0 && nx < S && ny >= 0 && ny < S) near[s] |= static_cast<W>(1) << (ny * S + nx);
             }
     }
 };
@@ -128,7 +138,7 @@ template <class W> struct Bits {
     }
     static bool mayhold(int x, int y) {
         const unsigned cx = static_cast<unsigned>(x - 1), cy = static_cast<unsigned>(y - 1);
-        return cx < S && cy < S && (legal[cply] >> (cy * S + cx) & 1);
+        return cx < S && cy < S && (legal[cply] & bitof(static_cast<int>(cy * S + cx))) != 0;
     }
     static void savenode() {
         saved[cply][0] = white;
@@ -138,7 +148,7 @@ template <class W> struct Bits {
         white = saved[cply][0];
         black = saved[cply][1];
     }
-    static bool empty(int i) { return empties() >> bit[i] & 1; }
+    static bool empty(int i) { return (empties() & bitof(bit[i])) != 0; }
     static int flip(int i, int c) {
         const int s = bit[i];
         const W f = c == 1 ? flips(s, white, black) : flips(s, black, white);
@@ -174,9 +184,26 @@ template <class W> struct Bits {
     static Pos here() { return {white, black}; }
     static int flip(Pos& to, const Pos& from, int i, int c, int) {
         const int s = bit[i];
+        // no opponent piece next to it: nothing to turn
+        if (!((c == 1 ? from.b : from.w) & rays.near[s])) return 0;
+        if constexpr (sizeof(W) == 8) {
+            // the count from the lines' tables, beside the word, not after it
+            const W own = c == 1 ? from.w : from.b, opp = c == 1 ? from.b : from.w;
+            const Closing cl = closing(s, own, opp);
+            const LineTables& t = linetables;
+            const uint8_t* turned = t.flipped[cl.x];
+            const uint8_t* counted = t.flippedcount[cl.x];
+            const int n = counted[cl.row] + t.flippedcount[cl.y][cl.col] + counted[cl.diag] + counted[cl.anti];
+            if (!n) return 0;
+            const W f = unpack(s, turned[cl.row], t.flipped[cl.y][cl.col], turned[cl.diag], turned[cl.anti]);
+            const W m = f | bitof(s);
+            to.w = c == 1 ? from.w | m : from.w & ~f;
+            to.b = c == 1 ? from.b & ~f : from.b | m;
+            return n;
+        }
         const W f = c == 1 ? flips(s, from.w, from.b) : flips(s, from.b, from.w);
         if (!f) return 0;
-        const W m = f | (static_cast<W>(1) << s);
+        const W m = f | bitof(s);
         to.w = c == 1 ? from.w | m : from.w & ~f;
         to.b = c == 1 ? from.b & ~f : from.b | m;
         return count(f);
@@ -197,22 +224,54 @@ template <class W> struct Bits {
         if constexpr (sizeof(W) == 8) {
             return lineflips(s, own, opp);
         } else {
+            // Toward higher bits from the high half, or toward lower bits
+            // from the low half, a ray stays in that half.
             const W* r = rays.r[s];
+            const W nopp = ~opp;
             W f = 0;
-            for (int d = 0; d < 4; ++d) {
-                const W b = r[d] & ~opp;
-                const W x = b & (0 - b);
-                f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
-            }
-            for (int d = 4; d < 8; ++d) {
-                // bit 0 stands in for a line without an end; it is no own
-                // piece of the line then
-                const W b = (r[d] & ~opp) | 1;
-                const W x = static_cast<W>(1) << highbit(b);
-                f |= r[d] & ~(2 * x - 1) & (0 - static_cast<W>((x & own & r[d]) != 0));
+            if (s >= 64) {
+                const uint64_t oh = static_cast<uint64_t>(own >> 64), nh = static_cast<uint64_t>(nopp >> 64);
+                uint64_t fh = 0;
+                for (int d = 0; d < 4; ++d) {
+                    const uint64_t rh = static_cast<uint64_t>(r[d] >> 64);
+                    const uint64_t b = rh & nh, x = b & (0 - b);
+                    fh |= (x - 1) & rh & (0 - static_cast<uint64_t>((x & oh) != 0));
+                }
+                f = static_cast<W>(fh) << 64;
+                for (int d = 4; d < 8; ++d) f |= down(r[d], own, nopp);
+            } else {
+                const uint64_t ol = static_cast<uint64_t>(own), nl = static_cast<uint64_t>(nopp);
+                uint64_t fl = 0;
+                for (int d = 4; d < 8; ++d) {
+                    // bit 0 stands in for a line without an end; it is no
+                    // own piece of the line then
+                    const uint64_t rl = static_cast<uint64_t>(r[d]);
+                    const int h = 63 - __builtin_clzll((rl & nl) | 1);
+                    const uint64_t x = uint64_t{1} << h;
+                    fl |= rl & ~(2 * x - 1) & (0 - static_cast<uint64_t>((x & ol & rl) != 0));
+                }
+                f = fl;
+                for (int d = 0; d < 4; ++d) {
+                    const W b = r[d] & nopp;
+                    const W x = b & (0 - b);
+                    f |= (x - 1) & r[d] & (0 - static_cast<W>((x & own) != 0));
+                }
             }
             return f;
         }
+    }
+    // The pieces a ray toward lower bits turns.
+    static W down(W r, W own, W nopp) {
+        const int h = highbit((r & nopp) | 1);
+        return r & rays.above[h] & (0 - static_cast<W>((bitof(h) & own & r) != 0));
+    }
+    // The word of bit s alone; a wide one from a table, for a double shift
+    // is slow on some processors.
+    static W bitof(int s) {
+        if constexpr (sizeof(W) == 8)
+            return uint64_t{1} << s;
+        else
+            return rays.one[s];
     }
     static int lowbit(W x) {
         if constexpr (sizeof(W) == 8) {
@@ -240,7 +299,7 @@ template <class W> struct Bits {
     static W empties() { return open & ~(white | black); }
     // The move on bit s with flip mask f for colour c.
     static void put(int s, W f, int c) {
-        const W m = f | (static_cast<W>(1) << s);
+        const W m = f | bitof(s);
         if (c == 1) {
             white |= m;
             black &= ~f;
@@ -273,12 +332,18 @@ private:
                 static_cast<uint8_t>(out[(opp & a) * bytes >> 56] & ((own & a) * bytes >> 56))};
     }
     static uint64_t lineflips(int s, uint64_t own, uint64_t opp) {
-        constexpr uint64_t bytes = 0x0101010101010101ull;
         const LineTables& t = linetables;
         const Closing c = closing(s, own, opp);
         const uint8_t* turned = t.flipped[c.x];
-        return static_cast<uint64_t>(turned[c.row]) << (8 * c.y) | t.column[t.flipped[c.y][c.col]] << c.x |
-               ((turned[c.diag] * bytes) & t.diagonal[s]) | ((turned[c.anti] * bytes) & t.antidiagonal[s]);
+        return unpack(s, turned[c.row], t.flipped[c.y][c.col], turned[c.diag], turned[c.anti]);
+    }
+    // The pieces on the board of a move on s that turns the given bytes of
+    // its row, column, diagonal and antidiagonal.
+    static uint64_t unpack(int s, uint64_t row, uint8_t col, uint64_t diag, uint64_t anti) {
+        constexpr uint64_t bytes = 0x0101010101010101ull;
+        const LineTables& t = linetables;
+        return row << (s & ~7) | t.column[col] << (s & 7) | ((diag * bytes) & t.diagonal[s]) |
+               ((anti * bytes) & t.antidiagonal[s]);
     }
     // What lineflips turns, counted.
     static int linecount(int s, uint64_t own, uint64_t opp) {
