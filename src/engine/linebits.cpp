@@ -25,10 +25,13 @@ uint16_t lbrank[21][21];      // list position of square (x, y) as [y][x]
 int16_t lbval[21][21];        // poseval of (x, y) as [y][x]
 int16_t lbpre[kLines][22];    // per line, the table values of its squares before position m
 
+// Where a square's lines are: its row y - 1, its column colbase + x, its
+// diagonal diagbase + x - y, its anti-diagonal antibase + x + y.
+int colbase, diagbase, antibase;
 inline int rowof(int, int y) { return y - 1; }
-inline int colof(int x, int) { return nsize + x - 1; }
-inline int diagof(int x, int y) { return 2 * nsize + x - y + nsize - 1; }
-inline int antiof(int x, int y) { return 4 * nsize - 1 + x + y - 2; }
+inline int colof(int x, int) { return colbase + x; }
+inline int diagof(int x, int y) { return diagbase + x - y; }
+inline int antiof(int x, int y) { return antibase + x + y; }
 
 // The pieces of the side to move and of the other side on a line: white
 // is its own word, black the occupied squares that are not white.
@@ -91,32 +94,6 @@ inline int scan(int x, int y, int c, int& sum, int* k) {
     return k[0] + k[1] + k[2] + k[3] + k[4] + k[5] + k[6] + k[7];
 }
 
-// A piece of colour c put on the empty square (x, y) in all four of its
-// lines, or taken off again: the same change both ways.
-inline void placesquare(int x, int y, int c) {
-    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
-    const uint32_t bx = 1u << x, by = 1u << y;
-    lbocc[r] ^= bx;
-    lbocc[cl] ^= by;
-    lbocc[d] ^= by;
-    lbocc[a] ^= by;
-    if (c == 1) {
-        lbwhite[r] ^= bx;
-        lbwhite[cl] ^= by;
-        lbwhite[d] ^= by;
-        lbwhite[a] ^= by;
-    }
-}
-
-// The piece on (x, y) turned, the other colour: only the white words change.
-inline void turnsquare(int x, int y) {
-    const uint32_t bx = 1u << x, by = 1u << y;
-    lbwhite[rowof(x, y)] ^= bx;
-    lbwhite[colof(x, y)] ^= by;
-    lbwhite[diagof(x, y)] ^= by;
-    lbwhite[antiof(x, y)] ^= by;
-}
-
 }  // namespace
 
 int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
@@ -131,17 +108,57 @@ struct LbMove {
 };
 LbMove lbmoves[kPlyTables];
 
-const int kdx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
-const int kdy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+// The k pieces from (x, y) outward in direction (DX, DY) turned: the run's
+// own line in one word, the three lines across it a word for each piece.
+template <int DX, int DY> [[gnu::always_inline]] inline void turnrun(int x, int y, int k) {
+    uint32_t* const w = lbwhite;
+    const int cb = colbase, db = diagbase, ab = antibase;
+    const uint32_t run = (1u << k) - 1;
+    if constexpr (DY == 0) {
+        w[y - 1] ^= run << (DX > 0 ? x + 1 : x - k);
+    } else {
+        const uint32_t m = run << (DY > 0 ? y + 1 : y - k);
+        if constexpr (DX == 0) w[cb + x] ^= m;
+        else if constexpr (DX == DY) w[db + x - y] ^= m;
+        else w[ab + x + y] ^= m;
+    }
+    for (int j = 1; j <= k; ++j) {
+        const int xx = x + j * DX, yy = y + j * DY;
+        if constexpr (DY != 0) w[yy - 1] ^= 1u << xx;
+        if constexpr (DX != 0) w[cb + xx] ^= 1u << yy;
+        if constexpr (DX != DY) w[db + xx - yy] ^= 1u << yy;
+        if constexpr (DX != -DY) w[ab + xx + yy] ^= 1u << yy;
+    }
+}
 
-// The runs of a move, each square turned (only the directions that
-// capture; most moves capture in one or two): made and taken back alike.
+// The runs of a move (most capture in one or two directions): made and
+// taken back alike.
 inline void runs(int x, int y, uint64_t dirs) {
-    while (dirs) {
-        const int d = __builtin_ctzll(dirs) / 5;
-        const int k = static_cast<int>(dirs >> (5 * d) & 31);
-        dirs &= ~(31ull << (5 * d));
-        for (int j = 1; j <= k; ++j) turnsquare(x + j * kdx[d], y + j * kdy[d]);
+    int k;
+    if ((k = static_cast<int>(dirs & 31))) turnrun<1, 0>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 5 & 31))) turnrun<-1, 0>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 10 & 31))) turnrun<0, 1>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 15 & 31))) turnrun<0, -1>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 20 & 31))) turnrun<1, 1>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 25 & 31))) turnrun<-1, -1>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 30 & 31))) turnrun<-1, 1>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 35 & 31))) turnrun<1, -1>(x, y, k);
+}
+
+// A piece of colour c put on the empty square (x, y) in all four of its
+// lines, or taken off again: the same change both ways.
+inline void placesquare(int x, int y, int c) {
+    const int r = y - 1, cl = colbase + x, d = diagbase + x - y, a = antibase + x + y;
+    const uint32_t bx = 1u << x, by = 1u << y;
+    lbocc[r] ^= bx;
+    lbocc[cl] ^= by;
+    lbocc[d] ^= by;
+    lbocc[a] ^= by;
+    if (c == 1) {
+        lbwhite[r] ^= bx;
+        lbwhite[cl] ^= by;
+        lbwhite[d] ^= by;
+        lbwhite[a] ^= by;
     }
 }
 
@@ -159,12 +176,6 @@ int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
     dirs = 0;
     for (int d = 0; d < 8; ++d) dirs |= static_cast<uint64_t>(k[d]) << (5 * d);
     return n;
-}
-
-void lbplay(int x, int y, int c) {
-    uint64_t dirs;
-    lbtestdirs(x, y, c, dirs);
-    lbplayrun(x, y, c, dirs, cply);
 }
 
 // A node's position is the one it was entered with until it makes a move:
@@ -196,6 +207,9 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
+    colbase = n - 1;
+    diagbase = 3 * n - 1;
+    antibase = 4 * n - 3;
     std::memset(lbocc, 0, sizeof lbocc);
     std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
