@@ -218,7 +218,7 @@ bool lbenter() {
         for (int x = 1; x <= n; ++x) {
             const int16_t c = board[y * bm + x];
             if (c == 1 || c == 2) placesquare(x, y, c);
-            else if (c == 0) lbopen[y] |= 1u << x;
+            else if (c == 0 && (lblist[y] >> x & 1)) lbopen[y] |= 1u << x;
             lbval[y][x] = poseval[y * bm + x];
         }
     for (int i = 1; i <= nsqrs; ++i) lbrank[sqry[i]][sqrx[i]] = static_cast<uint16_t>(i);
@@ -270,45 +270,58 @@ inline uint32_t filleast(uint32_t g, uint32_t p) {
     return g | (p & (g << 16));
 }
 
+// The length and table sum of a run that is known to capture: the
+// opponent pieces from position i of a line toward higher positions (up)
+// or lower ones (down), given the line's opponent pieces.
+[[gnu::always_inline]] inline int runup(uint32_t opp, int i, const int16_t* pre, int& sum) {
+    const int j = __builtin_ctz(~opp & (~0u << (i + 1)));
+    sum += pre[j] - pre[i + 1];
+    return j - i - 1;
+}
+[[gnu::always_inline]] inline int rundown(uint32_t opp, int i, const int16_t* pre, int& sum) {
+    const int j = 31 - __builtin_clz((~opp & ((1u << i) - 1)) | 1u);
+    sum += pre[i] - pre[j + 1];
+    return i - j - 1;
+}
+
 // genmoves on the line words: the squares that capture, found for whole
-// rows at once (along a row by a fill, across rows by one pass downward
-// and one upward), then taken in square-list order.
+// rows at once (along a row by a fill, across rows by one pass upward and
+// one downward), then taken in square-list order.
 void lbgenmoves() {
     nmoves = 0;
     execmove = 0;
     const int n = nsize;
     const int16_t cc = ccolor;
-    const Sides sd = sides(cc);
+    // the white words are the opponent's where the side to move is black
+    const uint32_t blk = cc == 1 ? 0u : ~0u, wht = ~blk;
     // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
-    // SE, NW, SW, NE)
-    uint32_t t[21][8], legal[21];
+    // SE, NW, SW, NE); own and opp: the pieces of each side by row
+    uint32_t t[21][8], legal[21], own[21], opp[21];
+    // Along each row: a loop the compiler does four rows at a time.
     for (int y = 1; y <= n; ++y) {
-        const uint32_t e = lbopen[y] & ~lbocc[y - 1] & lblist[y];
-        legal[y] = e;   // the empty squares until the passes below
-        // a full row captures nothing along itself: late in the game most are
-        if (!e) {
-            t[y][0] = t[y][1] = 0;
-            continue;
-        }
-        const uint32_t o = sd.own(y - 1), p = sd.opp(y - 1);
+        const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
+        const uint32_t e = lbopen[y] & ~occ;
+        own[y] = o;
+        opp[y] = p;
+        legal[y] = e;
         t[y][0] = e & ((fillwest(o, p) & p) >> 1);
         t[y][1] = e & ((filleast(o, p) & p) << 1);
     }
-    // Runs of opponent pieces that end at an own piece going south, south-east
-    // and south-west, starting one row below the row at hand; then north.
+    // The runs of opponent pieces that end at an own piece going south,
+    // south-east and south-west, starting one row below the row at hand.
     uint32_t s = 0, se = 0, sw = 0, below = 0;
     for (int y = n; y >= 1; --y) {
-        const uint32_t e = legal[y];
-        t[y][2] = e & s;
-        t[y][4] = e & (se >> 1);
-        t[y][6] = e & (sw << 1);
-        const uint32_t p = sd.opp(y - 1);
+        uint32_t* ty = t[y];
+        const uint32_t e = legal[y], p = opp[y];
+        ty[2] = e & s;
+        ty[4] = e & (se >> 1);
+        ty[6] = e & (sw << 1);
         s = p & (below | s);
         se = p & ((below | se) >> 1);
         sw = p & ((below | sw) << 1);
-        below = sd.own(y - 1);
+        below = own[y];
     }
-    // and the rows that hold a move
+    // then north, and the rows that hold a move
     uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
     uint32_t* legalrows = lblegal[cply];
     for (int y = 1; y <= n; ++y) {
@@ -317,11 +330,11 @@ void lbgenmoves() {
         ty[3] = e & nn;
         ty[7] = e & (ne >> 1);
         ty[5] = e & (nw << 1);
-        const uint32_t p = sd.opp(y - 1);
+        const uint32_t p = opp[y];
         nn = p & (above | nn);
         ne = p & ((above | ne) >> 1);
         nw = p & ((above | nw) << 1);
-        above = sd.own(y - 1);
+        above = own[y];
         const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
         legal[y] = l;
         legalrows[y] = l;
@@ -332,11 +345,11 @@ void lbgenmoves() {
     int sums[21][21], counts[21][21];
     uint64_t dirs[21][21];
     uint64_t ranks[6] = {0, 0, 0, 0, 0, 0};   // bit r - 1 for list position r
+    const int cb = colbase, db = diagbase, ab = antibase;
     for (; rows; rows &= rows - 1) {
         const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
-        const uint32_t l = legal[y];
-        for (uint32_t m = l; m; m &= m - 1) {
+        for (uint32_t m = legal[y]; m; m &= m - 1) {
             const int x = __builtin_ctz(m);
             sums[y][x] = 0;
             counts[y][x] = 0;
@@ -344,30 +357,28 @@ void lbgenmoves() {
             const int r = lbrank[y][x] - 1;
             ranks[r >> 6] |= 1ull << (r & 63);
         }
-        auto gather = [&](int d, int line0, bool row, bool upward) __attribute__((always_inline)) {
+        // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
+        auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
             for (uint32_t m = ty[d]; m; m &= m - 1) {
                 const int x = __builtin_ctz(m);
-                const int line = line0 == 0   ? y - 1
-                                 : line0 == 1 ? n + x - 1
-                                 : line0 == 2 ? 2 * n + x - y + n - 1
-                                              : 4 * n - 1 + x + y - 2;
-                const int i = row ? x : y;
+                const int l = line == 0 ? y - 1 : line == 1 ? cb + x : line == 2 ? db + x - y : ab + x + y;
+                const uint32_t p = line == 0 ? opp[y] : lbwhite[l] ^ (lbocc[l] & wht);
+                const int i = line == 0 ? x : y;
                 int sum = 0;
-                const int k = upward ? up(sd.own(line), sd.opp(line), i, lbpre[line], sum)
-                                     : down(sd.own(line), sd.opp(line), i, lbpre[line], sum);
+                const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
                 sums[y][x] += sum;
                 counts[y][x] += k;
                 dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
             }
         };
-        gather(0, 0, true, true);
-        gather(1, 0, true, false);
-        gather(2, 1, false, true);
-        gather(3, 1, false, false);
-        gather(4, 2, false, true);
-        gather(5, 2, false, false);
-        gather(6, 3, false, true);
-        gather(7, 3, false, false);
+        gather(0, 0, true);
+        gather(1, 0, false);
+        gather(2, 1, true);
+        gather(3, 1, false);
+        gather(4, 2, true);
+        gather(5, 2, false);
+        gather(6, 3, true);
+        gather(7, 3, false);
     }
     const int base = static_cast<int>(mvx - xmvx);
     int k = 0;
