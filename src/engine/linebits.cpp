@@ -33,6 +33,37 @@ inline int colof(int x, int) { return colbase + x; }
 inline int diagof(int x, int y) { return diagbase + x - y; }
 inline int antiof(int x, int y) { return antibase + x + y; }
 
+// The key of a position: 128 bits, so that no two positions of a search
+// share one. Each square (index y * 21 + x) has a key for a piece on it and
+// one for the piece being white; the side to move black has its own.
+struct Key {
+    uint64_t a, b;
+    constexpr Key& operator^=(const Key& k) {
+        a ^= k.a;
+        b ^= k.b;
+        return *this;
+    }
+};
+struct Keys {
+    Key piece[441], white[441], black;
+    constexpr Keys() : piece{}, white{}, black{} {
+        uint64_t s = 0x243F6A8885A308D3ull;
+        auto next = [&s] {   // splitmix64
+            uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        };
+        for (int i = 0; i < 441; ++i) {
+            piece[i] = {next(), next()};
+            white[i] = {next(), next()};
+        }
+        black = {next(), next()};
+    }
+};
+constexpr Keys lbkeys;
+Key lbkey;   // the key of the position the line words hold
+
 // The pieces of the side to move and of the other side on a line: white
 // is its own word, black the occupied squares that are not white.
 struct Sides {
@@ -100,49 +131,59 @@ int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
 
 namespace {
 
-// The last move made at each ply, which is all a restore has to take back.
+// The last move made at each ply, which is all a restore has to take back,
+// and the key of the position before it.
 struct LbMove {
     bool made;
     int8_t x, y, c;
     uint64_t dirs;
+    Key key;
 };
 LbMove lbmoves[kPlyTables];
 
 // The k pieces from (x, y) outward in direction (DX, DY) turned: the run's
-// own line in one word, the three lines across it a word for each piece.
-template <int DX, int DY> [[gnu::always_inline]] inline void turnrun(int x, int y, int k) {
+// own line in one word, the three lines across it a word for each piece,
+// each reached by a constant step from the last; with Keyed, the
+// position's key follows.
+template <int DX, int DY, bool Keyed> [[gnu::always_inline]] inline void turnrun(int x, int y, int k) {
     uint32_t* const w = lbwhite;
-    const int cb = colbase, db = diagbase, ab = antibase;
     const uint32_t run = (1u << k) - 1;
     if constexpr (DY == 0) {
         w[y - 1] ^= run << (DX > 0 ? x + 1 : x - k);
     } else {
         const uint32_t m = run << (DY > 0 ? y + 1 : y - k);
-        if constexpr (DX == 0) w[cb + x] ^= m;
-        else if constexpr (DX == DY) w[db + x - y] ^= m;
-        else w[ab + x + y] ^= m;
+        if constexpr (DX == 0) w[colbase + x] ^= m;
+        else if constexpr (DX == DY) w[diagbase + x - y] ^= m;
+        else w[antibase + x + y] ^= m;
     }
-    for (int j = 1; j <= k; ++j) {
-        const int xx = x + j * DX, yy = y + j * DY;
-        if constexpr (DY != 0) w[yy - 1] ^= 1u << xx;
-        if constexpr (DX != 0) w[cb + xx] ^= 1u << yy;
-        if constexpr (DX != DY) w[db + xx - yy] ^= 1u << yy;
-        if constexpr (DX != -DY) w[ab + xx + yy] ^= 1u << yy;
+    uint32_t *row = w + y - 1, *col = w + colbase + x, *diag = w + diagbase + x - y, *anti = w + antibase + x + y;
+    uint32_t bx = 1u << x, by = 1u << y;
+    const Key* key = lbkeys.white + y * 21 + x;
+    // a loop over the run's bits: short runs, no set-up for long ones
+    for (uint32_t left = run; left; left >>= 1) {
+        bx = DX > 0 ? bx << 1 : DX < 0 ? bx >> 1 : bx;
+        by = DY > 0 ? by << 1 : DY < 0 ? by >> 1 : by;
+        if constexpr (DY != 0) *(row += DY) ^= bx;
+        if constexpr (DX != 0) *(col += DX) ^= by;
+        if constexpr (DX != DY) *(diag += DX - DY) ^= by;
+        if constexpr (DX != -DY) *(anti += DX + DY) ^= by;
+        key += DY * 21 + DX;
+        if constexpr (Keyed) lbkey ^= *key;
     }
 }
 
 // The runs of a move (most capture in one or two directions): made and
 // taken back alike.
-inline void runs(int x, int y, uint64_t dirs) {
+template <bool Keyed> inline void runs(int x, int y, uint64_t dirs) {
     int k;
-    if ((k = static_cast<int>(dirs & 31))) turnrun<1, 0>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 5 & 31))) turnrun<-1, 0>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 10 & 31))) turnrun<0, 1>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 15 & 31))) turnrun<0, -1>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 20 & 31))) turnrun<1, 1>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 25 & 31))) turnrun<-1, -1>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 30 & 31))) turnrun<-1, 1>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 35 & 31))) turnrun<1, -1>(x, y, k);
+    if ((k = static_cast<int>(dirs & 31))) turnrun<1, 0, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 5 & 31))) turnrun<-1, 0, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 10 & 31))) turnrun<0, 1, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 15 & 31))) turnrun<0, -1, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 20 & 31))) turnrun<1, 1, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 25 & 31))) turnrun<-1, -1, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 30 & 31))) turnrun<-1, 1, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs >> 35 & 31))) turnrun<1, -1, Keyed>(x, y, k);
 }
 
 // A piece of colour c put on the empty square (x, y) in all four of its
@@ -162,12 +203,20 @@ inline void placesquare(int x, int y, int c) {
     }
 }
 
+// The key's share of a piece of colour c on (x, y).
+inline Key piecekey(int x, int y, int c) {
+    Key k = lbkeys.piece[y * 21 + x];
+    if (c == 1) k ^= lbkeys.white[y * 21 + x];
+    return k;
+}
+
 }  // namespace
 
 void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
-    runs(x, y, dirs);
+    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs, lbkey};
+    runs<true>(x, y, dirs);
     placesquare(x, y, c);
-    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs};
+    lbkey ^= piecekey(x, y, c);
 }
 
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
@@ -186,10 +235,38 @@ void lbsavenode(int p) { lbmoves[p].made = false; }
 void lbrestorenode(int p) {
     LbMove& m = lbmoves[p];
     if (!m.made) return;
-    runs(m.x, m.y, m.dirs);
+    runs<false>(m.x, m.y, m.dirs);
     placesquare(m.x, m.y, m.c);
+    lbkey = m.key;
     m.made = false;
 }
+
+namespace {
+
+// The lists made on the line words, by the key of the position and the side
+// to move: the search meets the same positions again and again (the shallow
+// pre-search and the full search of a node go down the same lines, and a
+// line of forced moves and passes is searched anew at every budget), and a
+// list found here is only put in the list's order. A list is a run of moves
+// in a ring of them, good until the ring has gone round past it; the lists
+// of an earlier search (another table of values) are never taken.
+constexpr int kKeptBits = 15;
+constexpr uint64_t kRing = uint64_t{1} << 18;
+struct Kept {
+    Key key;
+    uint64_t at;    // where its moves begin in the ring, counted from the first move ever kept
+    uint32_t gen;   // the search it was made in
+    uint32_t n;     // its number of moves
+};
+Kept lbkept[1 << kKeptBits];
+// a move: column, row (five bits each), the count (eight) and from bit 24
+// the counts by direction; its score
+uint64_t lbring[kRing];
+int16_t lbringev[kRing];
+uint64_t lbringat;   // moves ever kept
+uint32_t lbgen;      // searches begun on the line words
+
+}  // namespace
 
 bool lbenter() {
     const int n = boardx, bm = bmult;
@@ -210,15 +287,21 @@ bool lbenter() {
     colbase = n - 1;
     diagbase = 3 * n - 1;
     antibase = 4 * n - 3;
+    ++lbgen;
     std::memset(lbocc, 0, sizeof lbocc);
     std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
     std::memset(lbval, 0, sizeof lbval);
+    lbkey = {0, 0};
     for (int y = 1; y <= n; ++y)
         for (int x = 1; x <= n; ++x) {
             const int16_t c = board[y * bm + x];
-            if (c == 1 || c == 2) placesquare(x, y, c);
-            else if (c == 0 && (lblist[y] >> x & 1)) lbopen[y] |= 1u << x;
+            if (c == 1 || c == 2) {
+                placesquare(x, y, c);
+                lbkey ^= piecekey(x, y, c);
+            } else if (c == 0 && (lblist[y] >> x & 1)) {
+                lbopen[y] |= 1u << x;
+            }
             lbval[y][x] = poseval[y * bm + x];
         }
     for (int i = 1; i <= nsqrs; ++i) lbrank[sqry[i]][sqrx[i]] = static_cast<uint16_t>(i);
@@ -242,6 +325,8 @@ void lbswapped(int a, int b) {
     lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
     lbrank[sqry[b]][sqrx[b]] = static_cast<uint16_t>(b);
 }
+
+namespace {
 
 // Own pieces grown through opponent pieces along a row, toward lower bits:
 // own, and every opponent piece from which a run of them eastward ends at
@@ -284,14 +369,90 @@ inline uint32_t filleast(uint32_t g, uint32_t p) {
     return i - j - 1;
 }
 
-// genmoves on the line words: the squares that capture, found for whole
-// rows at once (along a row by a fill, across rows by one pass upward and
-// one downward), then taken in square-list order.
+// What genmoves finds of each move, as [y][x]: the score (or, while the
+// list is made, the table values of the pieces turned), the count and the
+// counts by direction; and the moves' list positions, bit r - 1 for r.
+struct Found {
+    int value[21][21], count[21][21];
+    uint64_t dirs[21][21];
+    uint64_t ranks[6];
+};
+
+// The list of n moves at the node's cursors from what was found, in list
+// order; with Fresh, the values are the table sums and the list is kept.
+template <bool Fresh> [[gnu::always_inline]] inline void putlist(const Found& f, int cc, int n) {
+    const int base = static_cast<int>(mvx - xmvx);
+    uint64_t at = 0;
+    if constexpr (Fresh) {
+        // a run of the ring never wraps
+        at = lbringat;
+        if ((at & (kRing - 1)) + n > kRing) at = (at | (kRing - 1)) + 1;
+        lbringat = at + n;
+        Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
+        e.key = lbkey;
+        e.at = at;
+        e.gen = lbgen;
+        e.n = static_cast<uint32_t>(n);
+    }
+    int k = 0;
+    for (int w = 0; w < 6; ++w) {
+        for (uint64_t m = f.ranks[w]; m; m &= m - 1) {
+            const int r = w * 64 + __builtin_ctzll(m) + 1;
+            const int x = sqrx[r], y = sqry[r];
+            int ev = f.value[y][x];
+            if constexpr (Fresh) {
+                ev = lbval[y][x] + 2 * ev;
+                if (cc == 2) ev = -ev;
+                const uint64_t i = (at + k) & (kRing - 1);
+                lbring[i] = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5 |
+                            static_cast<uint64_t>(f.count[y][x]) << 10 | f.dirs[y][x] << 24;
+                lbringev[i] = static_cast<int16_t>(ev);
+            }
+            ++k;
+            mvx[k] = static_cast<int16_t>(x);
+            mvy[k] = static_cast<int16_t>(y);
+            mveval[k] = static_cast<int16_t>(ev);
+            mvflip[k] = static_cast<int16_t>(f.count[y][x]);
+            LineBoard::dirs[base + k] = f.dirs[y][x];
+            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
+        }
+    }
+    nmoves = static_cast<int16_t>(k);
+}
+
+}  // namespace
+
+// genmoves on the line words: a list kept for the position, or the squares
+// that capture, found for whole rows at once (along a row by a fill, across
+// rows by one pass upward and one downward), then taken in square-list
+// order.
 void lbgenmoves() {
     nmoves = 0;
     execmove = 0;
-    const int n = nsize;
     const int16_t cc = ccolor;
+    Found f;
+    f.ranks[0] = f.ranks[1] = f.ranks[2] = f.ranks[3] = f.ranks[4] = f.ranks[5] = 0;
+    if (cc == 2) lbkey ^= lbkeys.black;
+    const Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
+    const bool kept = e.key.a == lbkey.a && e.key.b == lbkey.b && e.gen == lbgen && lbringat - e.at <= kRing;
+    uint32_t* const legalrows = lblegal[cply];
+    if (kept) {
+        std::memset(legalrows, 0, sizeof lblegal[0]);
+        for (uint32_t j = 0; j < e.n; ++j) {
+            const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
+            const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);
+            f.value[y][x] = lbringev[i];
+            f.count[y][x] = static_cast<int>(u >> 10 & 255);
+            f.dirs[y][x] = u >> 24;
+            legalrows[y] |= 1u << x;
+            const int r = lbrank[y][x] - 1;
+            f.ranks[r >> 6] |= 1ull << (r & 63);
+        }
+        putlist<false>(f, cc, 0);
+        if (cc == 2) lbkey ^= lbkeys.black;
+        return;
+    }
+    const int n = nsize;
     // the white words are the opponent's where the side to move is black
     const uint32_t blk = cc == 1 ? 0u : ~0u, wht = ~blk;
     // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
@@ -300,22 +461,22 @@ void lbgenmoves() {
     // Along each row: a loop the compiler does four rows at a time.
     for (int y = 1; y <= n; ++y) {
         const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
-        const uint32_t e = lbopen[y] & ~occ;
+        const uint32_t em = lbopen[y] & ~occ;
         own[y] = o;
         opp[y] = p;
-        legal[y] = e;
-        t[y][0] = e & ((fillwest(o, p) & p) >> 1);
-        t[y][1] = e & ((filleast(o, p) & p) << 1);
+        legal[y] = em;
+        t[y][0] = em & ((fillwest(o, p) & p) >> 1);
+        t[y][1] = em & ((filleast(o, p) & p) << 1);
     }
     // The runs of opponent pieces that end at an own piece going south,
     // south-east and south-west, starting one row below the row at hand.
     uint32_t s = 0, se = 0, sw = 0, below = 0;
     for (int y = n; y >= 1; --y) {
         uint32_t* ty = t[y];
-        const uint32_t e = legal[y], p = opp[y];
-        ty[2] = e & s;
-        ty[4] = e & (se >> 1);
-        ty[6] = e & (sw << 1);
+        const uint32_t em = legal[y], p = opp[y];
+        ty[2] = em & s;
+        ty[4] = em & (se >> 1);
+        ty[6] = em & (sw << 1);
         s = p & (below | s);
         se = p & ((below | se) >> 1);
         sw = p & ((below | sw) << 1);
@@ -323,13 +484,12 @@ void lbgenmoves() {
     }
     // then north, and the rows that hold a move
     uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
-    uint32_t* legalrows = lblegal[cply];
     for (int y = 1; y <= n; ++y) {
         uint32_t* ty = t[y];
-        const uint32_t e = legal[y];
-        ty[3] = e & nn;
-        ty[7] = e & (ne >> 1);
-        ty[5] = e & (nw << 1);
+        const uint32_t em = legal[y];
+        ty[3] = em & nn;
+        ty[7] = em & (ne >> 1);
+        ty[5] = em & (nw << 1);
         const uint32_t p = opp[y];
         nn = p & (above | nn);
         ne = p & ((above | ne) >> 1);
@@ -342,20 +502,19 @@ void lbgenmoves() {
     }
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
-    int sums[21][21], counts[21][21];
-    uint64_t dirs[21][21];
-    uint64_t ranks[6] = {0, 0, 0, 0, 0, 0};   // bit r - 1 for list position r
     const int cb = colbase, db = diagbase, ab = antibase;
+    int found = 0;
     for (; rows; rows &= rows - 1) {
         const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
         for (uint32_t m = legal[y]; m; m &= m - 1) {
             const int x = __builtin_ctz(m);
-            sums[y][x] = 0;
-            counts[y][x] = 0;
-            dirs[y][x] = 0;
+            ++found;
+            f.value[y][x] = 0;
+            f.count[y][x] = 0;
+            f.dirs[y][x] = 0;
             const int r = lbrank[y][x] - 1;
-            ranks[r >> 6] |= 1ull << (r & 63);
+            f.ranks[r >> 6] |= 1ull << (r & 63);
         }
         // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
         auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
@@ -366,9 +525,9 @@ void lbgenmoves() {
                 const int i = line == 0 ? x : y;
                 int sum = 0;
                 const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
-                sums[y][x] += sum;
-                counts[y][x] += k;
-                dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
+                f.value[y][x] += sum;
+                f.count[y][x] += k;
+                f.dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
             }
         };
         gather(0, 0, true);
@@ -380,24 +539,8 @@ void lbgenmoves() {
         gather(6, 3, true);
         gather(7, 3, false);
     }
-    const int base = static_cast<int>(mvx - xmvx);
-    int k = 0;
-    for (int w = 0; w < 6; ++w) {
-        for (uint64_t m = ranks[w]; m; m &= m - 1) {
-            const int r = w * 64 + __builtin_ctzll(m) + 1;
-            const int x = sqrx[r], y = sqry[r];
-            int ev = lbval[y][x] + 2 * sums[y][x];
-            if (cc == 2) ev = -ev;
-            ++k;
-            mvx[k] = static_cast<int16_t>(x);
-            mvy[k] = static_cast<int16_t>(y);
-            mveval[k] = static_cast<int16_t>(ev);
-            mvflip[k] = static_cast<int16_t>(counts[y][x]);
-            LineBoard::dirs[base + k] = dirs[y][x];
-            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
-        }
-    }
-    nmoves = static_cast<int16_t>(k);
+    putlist<true>(f, cc, found);
+    if (cc == 2) lbkey ^= lbkeys.black;
 }
 
 }  // namespace kx

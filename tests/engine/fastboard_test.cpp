@@ -180,8 +180,11 @@ TYPED_TEST(FastBoard, ListsMovesAndFlipsMatchThePlainBoard) {
 }
 
 // Positions of the list exchanged, as the exact search compacts it: the
-// board follows, its lists keep the list's new order, and the square list
-// holds that order once the board is left.
+// board follows, its lists keep the list's new order (also a list of a
+// position the board met before the exchanges), the board still knows a
+// node's moves after more exchanges (a node's full search takes its killer
+// after the exact searches below its shallow one), and the square list
+// holds the new order once the board is left.
 TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
     using B = TypeParam;
     std::mt19937 rng(5);
@@ -194,6 +197,7 @@ TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
         std::vector<int16_t> pos(sqrpos, sqrpos + nsqrs + 1), xs(sqrx, sqrx + nsqrs + 1),
             ys(sqry, sqry + nsqrs + 1);
         ASSERT_TRUE(B::enter());
+        if (round % 2) B::genmoves();
         for (int k = 0; k < 6 && nsqrs > 1; ++k) {
             const int a = 1 + static_cast<int>(rng() % nsqrs), b = 1 + static_cast<int>(rng() % nsqrs);
             std::swap(pos[a], pos[b]);
@@ -206,6 +210,13 @@ TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
         for (int i = 1; i <= nsqrs; ++i) ASSERT_EQ(B::empty(i), board[pos[i]] == 0);
         B::genmoves();
         const std::vector<int16_t> fx(mvx + 1, mvx + 1 + nmoves), fy(mvy + 1, mvy + 1 + nmoves);
+        // more exchanges, then back
+        std::vector<std::pair<int, int>> more;
+        for (int k = 0; k < 6 && nsqrs > 1; ++k)
+            more.emplace_back(1 + static_cast<int>(rng() % nsqrs), 1 + static_cast<int>(rng() % nsqrs));
+        for (const auto& [a, b] : more) B::exchange(a, b);
+        for (size_t i = 0; i < fx.size(); ++i) EXPECT_TRUE(B::mayhold(fx[i], fy[i])) << "round " << round;
+        for (auto m = more.rbegin(); m != more.rend(); ++m) B::exchange(m->first, m->second);
         B::leave();
         EXPECT_EQ(std::vector<int16_t>(sqrpos, sqrpos + nsqrs + 1), pos) << "round " << round;
         EXPECT_EQ(std::vector<int16_t>(sqrx, sqrx + nsqrs + 1), xs) << "round " << round;
