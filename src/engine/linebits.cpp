@@ -141,24 +141,27 @@ struct LbMove {
 };
 LbMove lbmoves[kPlyTables];
 
-// The k pieces from (x, y) outward in direction (DX, DY) turned: the run's
-// own line in one word, the three lines across it a word for each piece,
-// each reached by a constant step from the last; with Keyed, the
-// position's key follows.
-template <int DX, int DY, bool Keyed> [[gnu::always_inline]] inline void turnrun(int x, int y, int k) {
+// A square's four lines (index y * 21 + x): the words of its row, column,
+// diagonal and anti-diagonal, a byte each from the lowest.
+uint32_t lbsquare[441];
+
+// The k pieces from square s = (x, y) outward in direction (DX, DY) turned,
+// given the lines of s and its bits bx = 1 << x, by = 1 << y: the run's own
+// line in one word, the three lines across it a word for each piece, each
+// the last one's neighbour in its kind; with Keyed, the position's key
+// follows.
+template <int DX, int DY, bool Keyed>
+[[gnu::always_inline]] inline void turnrun(uint32_t lines, uint32_t bx, uint32_t by, int s, int k) {
     uint32_t* const w = lbwhite;
     const uint32_t run = (1u << k) - 1;
-    if constexpr (DY == 0) {
-        w[y - 1] ^= run << (DX > 0 ? x + 1 : x - k);
-    } else {
-        const uint32_t m = run << (DY > 0 ? y + 1 : y - k);
-        if constexpr (DX == 0) w[colbase + x] ^= m;
-        else if constexpr (DX == DY) w[diagbase + x - y] ^= m;
-        else w[antibase + x + y] ^= m;
-    }
-    uint32_t *row = w + y - 1, *col = w + colbase + x, *diag = w + diagbase + x - y, *anti = w + antibase + x + y;
-    uint32_t bx = 1u << x, by = 1u << y;
-    const Key* key = lbkeys.white + y * 21 + x;
+    // the run's own line, from the bit next to s
+    if constexpr (DY == 0) w[lines & 255] ^= DX > 0 ? run * (bx << 1) : run * (bx >> k);
+    else if constexpr (DX == 0) w[lines >> 8 & 255] ^= DY > 0 ? run * (by << 1) : run * (by >> k);
+    else if constexpr (DX == DY) w[lines >> 16 & 255] ^= DY > 0 ? run * (by << 1) : run * (by >> k);
+    else w[lines >> 24] ^= DY > 0 ? run * (by << 1) : run * (by >> k);
+    uint32_t *row = w + (lines & 255), *col = w + (lines >> 8 & 255), *diag = w + (lines >> 16 & 255),
+             *anti = w + (lines >> 24);
+    const Key* key = lbkeys.white + s;
     // a loop over the run's bits: short runs, no set-up for long ones
     for (uint32_t left = run; left; left >>= 1) {
         bx = DX > 0 ? bx << 1 : DX < 0 ? bx >> 1 : bx;
@@ -175,15 +178,17 @@ template <int DX, int DY, bool Keyed> [[gnu::always_inline]] inline void turnrun
 // The runs of a move (most capture in one or two directions): made and
 // taken back alike.
 template <bool Keyed> inline void runs(int x, int y, uint64_t dirs) {
+    const int s = y * 21 + x;
+    const uint32_t lines = lbsquare[s], bx = 1u << x, by = 1u << y;
     int k;
-    if ((k = static_cast<int>(dirs & 31))) turnrun<1, 0, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 5 & 31))) turnrun<-1, 0, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 10 & 31))) turnrun<0, 1, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 15 & 31))) turnrun<0, -1, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 20 & 31))) turnrun<1, 1, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 25 & 31))) turnrun<-1, -1, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 30 & 31))) turnrun<-1, 1, Keyed>(x, y, k);
-    if ((k = static_cast<int>(dirs >> 35 & 31))) turnrun<1, -1, Keyed>(x, y, k);
+    if ((k = static_cast<int>(dirs & 31))) turnrun<1, 0, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 5 & 31))) turnrun<-1, 0, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 10 & 31))) turnrun<0, 1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 15 & 31))) turnrun<0, -1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 20 & 31))) turnrun<1, 1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 25 & 31))) turnrun<-1, -1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 30 & 31))) turnrun<-1, 1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 35 & 31))) turnrun<1, -1, Keyed>(lines, bx, by, s, k);
 }
 
 // A piece of colour c put on the empty square (x, y) in all four of its
@@ -288,6 +293,10 @@ bool lbenter() {
     diagbase = 3 * n - 1;
     antibase = 4 * n - 3;
     ++lbgen;
+    for (int y = 1; y <= n; ++y)
+        for (int x = 1; x <= n; ++x)
+            lbsquare[y * 21 + x] = static_cast<uint32_t>(rowof(x, y) | colof(x, y) << 8 | diagof(x, y) << 16 |
+                                                         antiof(x, y) << 24);
     std::memset(lbocc, 0, sizeof lbocc);
     std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
