@@ -12,7 +12,7 @@ namespace kx {
 
 uint32_t lbocc[kLines], lbwhite[kLines];
 uint32_t lbopen[20];
-uint32_t lblegal[kPlyTables][21];
+alignas(16) uint32_t lblegal[kPlyTables][24];
 uint64_t LineBoard::dirs[kListSize];
 int16_t LineBoard::raw[kListSize];
 
@@ -446,7 +446,16 @@ void lbgenmoves() {
     const bool kept = e.key.a == lbkey.a && e.key.b == lbkey.b && e.gen == lbgen && lbringat - e.at <= kRing;
     uint32_t* const legalrows = lblegal[cply];
     if (kept) {
-        std::memset(legalrows, 0, sizeof lblegal[0]);
+        // cleared by whole words: a memset of this size is a slow string store
+        using Quad = uint32_t __attribute__((vector_size(16), may_alias));
+        Quad* const q = reinterpret_cast<Quad*>(legalrows);
+        const Quad z = {0, 0, 0, 0};
+        q[0] = z;
+        q[1] = z;
+        q[2] = z;
+        q[3] = z;
+        q[4] = z;
+        q[5] = z;
         for (uint32_t j = 0; j < e.n; ++j) {
             const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
             const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);

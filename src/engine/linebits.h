@@ -20,7 +20,9 @@ constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the 
 extern uint32_t lbocc[kLines];             // occupied squares of each line
 extern uint32_t lbwhite[kLines];           // its white pieces (code 1); the others are black
 extern uint32_t lbopen[20];                // per row, bit x: list squares empty at the root
-extern uint32_t lblegal[kPlyTables][21];   // per row, bit x: the squares of the node's move list
+// per row, bit x: the squares of the node's move list (rows 21-23 pad a
+// ply's rows to whole 16-byte words)
+alignas(16) extern uint32_t lblegal[kPlyTables][24];
 
 bool lbenter();   // set up at the root; false when the position does not suit
 void lbgenmoves();
