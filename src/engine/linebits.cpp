@@ -255,8 +255,8 @@ namespace {
 // list found here is only put in the list's order. A list is a run of moves
 // in a ring of them, good until the ring has gone round past it; the lists
 // of an earlier search (another table of values) are never taken.
-constexpr int kKeptBits = 15;
-constexpr uint64_t kRing = uint64_t{1} << 18;
+constexpr int kKeptBits = 13;
+constexpr uint64_t kRing = uint64_t{1} << 16;
 struct Kept {
     Key key;
     uint64_t at;    // where its moves begin in the ring, counted from the first move ever kept
