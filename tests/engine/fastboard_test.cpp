@@ -299,6 +299,69 @@ template <class B> Outcome search(const int16_t* start, int16_t side, int round,
     return o;
 }
 
+// The line words keep the lists they make for positions met again: a list
+// met again after thousands of others (the kept ones overwritten, their
+// moves' store gone round) is the list first made, entry for entry, at the
+// root and one ply down.
+TEST(LineWords, ListsMetAgainAfterManyOthersAreTheListsFirstMade) {
+    struct List {
+        std::vector<int16_t> x, y, eval, flip;
+        bool operator==(const List&) const = default;
+    };
+    auto list = [] {
+        return List{{mvx + 1, mvx + 1 + nmoves},
+                    {mvy + 1, mvy + 1 + nmoves},
+                    {mveval + 1, mveval + 1 + nmoves},
+                    {mvflip + 1, mvflip + 1 + nmoves}};
+    };
+    std::mt19937 rng(91);
+    for (const int size : {12, 19}) {
+        startboard(size, 0);
+        randomplay(rng, size * size / 3);
+        const int16_t side = ccolor;
+        rootstate();
+        ASSERT_TRUE(LineBoard::enter());
+        cply = 1;
+        LineBoard::genmoves();
+        const List root = list();
+        ASSERT_GT(root.x.size(), 1u);
+        std::vector<List> child(root.x.size());
+        std::vector<bool> seen(root.x.size());
+        for (int walk = 0; walk < 3000; ++walk) {
+            // a random line of up to 12 moves from the root, then back
+            const int depth = 1 + static_cast<int>(rng() % 12);
+            int colour = side, made = 0, first = 0;
+            for (; made < depth; ++made) {
+                cply = static_cast<int16_t>(1 + made);
+                ccolor = static_cast<int16_t>(colour);
+                LineBoard::genmoves();
+                if (made == 1) {
+                    if (!seen[first]) child[first] = list();
+                    seen[first] = true;
+                    ASSERT_EQ(list(), child[first]) << size << " walk " << walk;
+                }
+                if (nmoves == 0) break;
+                const int i = 1 + static_cast<int>(rng() % nmoves);
+                if (made == 0) first = i - 1;
+                LineBoard::savenode();
+                cxpos = mvx[i];
+                cypos = mvy[i];
+                LineBoard::play(i);
+                colour = 3 - colour;
+            }
+            for (int p = made; p >= 1; --p) {
+                cply = static_cast<int16_t>(p);
+                LineBoard::restorenode();
+            }
+            cply = 1;
+            ccolor = side;
+            LineBoard::genmoves();
+            ASSERT_EQ(list(), root) << size << " walk " << walk;
+        }
+        LineBoard::leave();
+    }
+}
+
 // Whole searches on the board and on the plain board, over its sizes, the
 // shapes and the switches: the same result, depth, node count, best line,
 // board and square-list order afterwards; some iterating against the clock
