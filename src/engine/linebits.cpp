@@ -12,7 +12,7 @@ namespace kx {
 
 uint32_t lbocc[kLines], lbwhite[kLines];
 uint32_t lbopen[20];
-uint32_t lblegal[kPlyTables][21];
+alignas(16) uint32_t lblegal[kPlyTables][24];
 uint64_t LineBoard::dirs[kListSize];
 int16_t LineBoard::raw[kListSize];
 
@@ -25,10 +25,44 @@ uint16_t lbrank[21][21];      // list position of square (x, y) as [y][x]
 int16_t lbval[21][21];        // poseval of (x, y) as [y][x]
 int16_t lbpre[kLines][22];    // per line, the table values of its squares before position m
 
+// Where a square's lines are: its row y - 1, its column colbase + x, its
+// diagonal diagbase + x - y, its anti-diagonal antibase + x + y.
+int colbase, diagbase, antibase;
 inline int rowof(int, int y) { return y - 1; }
-inline int colof(int x, int) { return nsize + x - 1; }
-inline int diagof(int x, int y) { return 2 * nsize + x - y + nsize - 1; }
-inline int antiof(int x, int y) { return 4 * nsize - 1 + x + y - 2; }
+inline int colof(int x, int) { return colbase + x; }
+inline int diagof(int x, int y) { return diagbase + x - y; }
+inline int antiof(int x, int y) { return antibase + x + y; }
+
+// The key of a position: 128 bits, so that no two positions of a search
+// share one. Each square (index y * 21 + x) has a key for a piece on it and
+// one for the piece being white; the side to move black has its own.
+struct Key {
+    uint64_t a, b;
+    constexpr Key& operator^=(const Key& k) {
+        a ^= k.a;
+        b ^= k.b;
+        return *this;
+    }
+};
+struct Keys {
+    Key piece[441], white[441], black;
+    constexpr Keys() : piece{}, white{}, black{} {
+        uint64_t s = 0x243F6A8885A308D3ull;
+        auto next = [&s] {   // splitmix64
+            uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return z ^ (z >> 31);
+        };
+        for (int i = 0; i < 441; ++i) {
+            piece[i] = {next(), next()};
+            white[i] = {next(), next()};
+        }
+        black = {next(), next()};
+    }
+};
+constexpr Keys lbkeys;
+Key lbkey;   // the key of the position the line words hold
 
 // The pieces of the side to move and of the other side on a line: white
 // is its own word, black the occupied squares that are not white.
@@ -91,10 +125,76 @@ inline int scan(int x, int y, int c, int& sum, int* k) {
     return k[0] + k[1] + k[2] + k[3] + k[4] + k[5] + k[6] + k[7];
 }
 
+}  // namespace
+
+int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
+
+namespace {
+
+// The last move made at each ply, which is all a restore has to take back,
+// and the key of the position before it.
+struct LbMove {
+    bool made;
+    int8_t x, y, c;
+    uint64_t dirs;
+    Key key;
+};
+LbMove lbmoves[kPlyTables];
+
+// A square's four lines (index y * 21 + x): the words of its row, column,
+// diagonal and anti-diagonal, a byte each from the lowest.
+uint32_t lbsquare[441];
+
+// The k pieces from square s = (x, y) outward in direction (DX, DY) turned,
+// given the lines of s and its bits bx = 1 << x, by = 1 << y: the run's own
+// line in one word, the three lines across it a word for each piece, each
+// the last one's neighbour in its kind; with Keyed, the position's key
+// follows.
+template <int DX, int DY, bool Keyed>
+[[gnu::always_inline]] inline void turnrun(uint32_t lines, uint32_t bx, uint32_t by, int s, int k) {
+    uint32_t* const w = lbwhite;
+    const uint32_t run = (1u << k) - 1;
+    // the run's own line, from the bit next to s
+    if constexpr (DY == 0) w[lines & 255] ^= DX > 0 ? run * (bx << 1) : run * (bx >> k);
+    else if constexpr (DX == 0) w[lines >> 8 & 255] ^= DY > 0 ? run * (by << 1) : run * (by >> k);
+    else if constexpr (DX == DY) w[lines >> 16 & 255] ^= DY > 0 ? run * (by << 1) : run * (by >> k);
+    else w[lines >> 24] ^= DY > 0 ? run * (by << 1) : run * (by >> k);
+    uint32_t *row = w + (lines & 255), *col = w + (lines >> 8 & 255), *diag = w + (lines >> 16 & 255),
+             *anti = w + (lines >> 24);
+    const Key* key = lbkeys.white + s;
+    // a loop over the run's bits: short runs, no set-up for long ones
+    for (uint32_t left = run; left; left >>= 1) {
+        bx = DX > 0 ? bx << 1 : DX < 0 ? bx >> 1 : bx;
+        by = DY > 0 ? by << 1 : DY < 0 ? by >> 1 : by;
+        if constexpr (DY != 0) *(row += DY) ^= bx;
+        if constexpr (DX != 0) *(col += DX) ^= by;
+        if constexpr (DX != DY) *(diag += DX - DY) ^= by;
+        if constexpr (DX != -DY) *(anti += DX + DY) ^= by;
+        key += DY * 21 + DX;
+        if constexpr (Keyed) lbkey ^= *key;
+    }
+}
+
+// The runs of a move (most capture in one or two directions): made and
+// taken back alike.
+template <bool Keyed> inline void runs(int x, int y, uint64_t dirs) {
+    const int s = y * 21 + x;
+    const uint32_t lines = lbsquare[s], bx = 1u << x, by = 1u << y;
+    int k;
+    if ((k = static_cast<int>(dirs & 31))) turnrun<1, 0, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 5 & 31))) turnrun<-1, 0, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 10 & 31))) turnrun<0, 1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 15 & 31))) turnrun<0, -1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 20 & 31))) turnrun<1, 1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 25 & 31))) turnrun<-1, -1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 30 & 31))) turnrun<-1, 1, Keyed>(lines, bx, by, s, k);
+    if ((k = static_cast<int>(dirs >> 35 & 31))) turnrun<1, -1, Keyed>(lines, bx, by, s, k);
+}
+
 // A piece of colour c put on the empty square (x, y) in all four of its
 // lines, or taken off again: the same change both ways.
 inline void placesquare(int x, int y, int c) {
-    const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    const int r = y - 1, cl = colbase + x, d = diagbase + x - y, a = antibase + x + y;
     const uint32_t bx = 1u << x, by = 1u << y;
     lbocc[r] ^= bx;
     lbocc[cl] ^= by;
@@ -108,49 +208,20 @@ inline void placesquare(int x, int y, int c) {
     }
 }
 
-// The piece on (x, y) turned, the other colour: only the white words change.
-inline void turnsquare(int x, int y) {
-    const uint32_t bx = 1u << x, by = 1u << y;
-    lbwhite[rowof(x, y)] ^= bx;
-    lbwhite[colof(x, y)] ^= by;
-    lbwhite[diagof(x, y)] ^= by;
-    lbwhite[antiof(x, y)] ^= by;
-}
-
-}  // namespace
-
-int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
-
-namespace {
-
-// The last move made at each ply, which is all a restore has to take back.
-struct LbMove {
-    bool made;
-    int8_t x, y, c;
-    uint64_t dirs;
-};
-LbMove lbmoves[kPlyTables];
-
-const int kdx[8] = {1, -1, 0, 0, 1, -1, -1, 1};
-const int kdy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-
-// The runs of a move, each square turned (only the directions that
-// capture; most moves capture in one or two): made and taken back alike.
-inline void runs(int x, int y, uint64_t dirs) {
-    while (dirs) {
-        const int d = __builtin_ctzll(dirs) / 5;
-        const int k = static_cast<int>(dirs >> (5 * d) & 31);
-        dirs &= ~(31ull << (5 * d));
-        for (int j = 1; j <= k; ++j) turnsquare(x + j * kdx[d], y + j * kdy[d]);
-    }
+// The key's share of a piece of colour c on (x, y).
+inline Key piecekey(int x, int y, int c) {
+    Key k = lbkeys.piece[y * 21 + x];
+    if (c == 1) k ^= lbkeys.white[y * 21 + x];
+    return k;
 }
 
 }  // namespace
 
 void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
-    runs(x, y, dirs);
+    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs, lbkey};
+    runs<true>(x, y, dirs);
     placesquare(x, y, c);
-    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs};
+    lbkey ^= piecekey(x, y, c);
 }
 
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
@@ -161,12 +232,6 @@ int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
     return n;
 }
 
-void lbplay(int x, int y, int c) {
-    uint64_t dirs;
-    lbtestdirs(x, y, c, dirs);
-    lbplayrun(x, y, c, dirs, cply);
-}
-
 // A node's position is the one it was entered with until it makes a move:
 // the restore takes that move back (the captured pieces to the other colour,
 // the square emptied), which costs less than copying every line.
@@ -175,10 +240,38 @@ void lbsavenode(int p) { lbmoves[p].made = false; }
 void lbrestorenode(int p) {
     LbMove& m = lbmoves[p];
     if (!m.made) return;
-    runs(m.x, m.y, m.dirs);
+    runs<false>(m.x, m.y, m.dirs);
     placesquare(m.x, m.y, m.c);
+    lbkey = m.key;
     m.made = false;
 }
+
+namespace {
+
+// The lists made on the line words, by the key of the position and the side
+// to move: the search meets the same positions again and again (the shallow
+// pre-search and the full search of a node go down the same lines, and a
+// line of forced moves and passes is searched anew at every budget), and a
+// list found here is only put in the list's order. A list is a run of moves
+// in a ring of them, good until the ring has gone round past it; the lists
+// of an earlier search (another table of values) are never taken.
+constexpr int kKeptBits = 13;
+constexpr uint64_t kRing = uint64_t{1} << 16;
+struct Kept {
+    Key key;
+    uint64_t at;    // where its moves begin in the ring, counted from the first move ever kept
+    uint32_t gen;   // the search it was made in
+    uint32_t n;     // its number of moves
+};
+Kept lbkept[1 << kKeptBits];
+// a move: column, row (five bits each), the count (eight) and from bit 24
+// the counts by direction; its score
+uint64_t lbring[kRing];
+int16_t lbringev[kRing];
+uint64_t lbringat;   // moves ever kept
+uint32_t lbgen;      // searches begun on the line words
+
+}  // namespace
 
 bool lbenter() {
     const int n = boardx, bm = bmult;
@@ -196,15 +289,28 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
+    colbase = n - 1;
+    diagbase = 3 * n - 1;
+    antibase = 4 * n - 3;
+    ++lbgen;
+    for (int y = 1; y <= n; ++y)
+        for (int x = 1; x <= n; ++x)
+            lbsquare[y * 21 + x] = static_cast<uint32_t>(rowof(x, y) | colof(x, y) << 8 | diagof(x, y) << 16 |
+                                                         antiof(x, y) << 24);
     std::memset(lbocc, 0, sizeof lbocc);
     std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
     std::memset(lbval, 0, sizeof lbval);
+    lbkey = {0, 0};
     for (int y = 1; y <= n; ++y)
         for (int x = 1; x <= n; ++x) {
             const int16_t c = board[y * bm + x];
-            if (c == 1 || c == 2) placesquare(x, y, c);
-            else if (c == 0) lbopen[y] |= 1u << x;
+            if (c == 1 || c == 2) {
+                placesquare(x, y, c);
+                lbkey ^= piecekey(x, y, c);
+            } else if (c == 0 && (lblist[y] >> x & 1)) {
+                lbopen[y] |= 1u << x;
+            }
             lbval[y][x] = poseval[y * bm + x];
         }
     for (int i = 1; i <= nsqrs; ++i) lbrank[sqry[i]][sqrx[i]] = static_cast<uint16_t>(i);
@@ -228,6 +334,8 @@ void lbswapped(int a, int b) {
     lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
     lbrank[sqry[b]][sqrx[b]] = static_cast<uint16_t>(b);
 }
+
+namespace {
 
 // Own pieces grown through opponent pieces along a row, toward lower bits:
 // own, and every opponent piece from which a run of them eastward ends at
@@ -256,58 +364,155 @@ inline uint32_t filleast(uint32_t g, uint32_t p) {
     return g | (p & (g << 16));
 }
 
-// genmoves on the line words: the squares that capture, found for whole
-// rows at once (along a row by a fill, across rows by one pass downward
-// and one upward), then taken in square-list order.
+// The length and table sum of a run that is known to capture: the
+// opponent pieces from position i of a line toward higher positions (up)
+// or lower ones (down), given the line's opponent pieces.
+[[gnu::always_inline]] inline int runup(uint32_t opp, int i, const int16_t* pre, int& sum) {
+    const int j = __builtin_ctz(~opp & (~0u << (i + 1)));
+    sum += pre[j] - pre[i + 1];
+    return j - i - 1;
+}
+[[gnu::always_inline]] inline int rundown(uint32_t opp, int i, const int16_t* pre, int& sum) {
+    const int j = 31 - __builtin_clz((~opp & ((1u << i) - 1)) | 1u);
+    sum += pre[i] - pre[j + 1];
+    return i - j - 1;
+}
+
+// What genmoves finds of each move, as [y][x]: the score (or, while the
+// list is made, the table values of the pieces turned), the count and the
+// counts by direction; and the moves' list positions, bit r - 1 for r.
+struct Found {
+    int value[21][21], count[21][21];
+    uint64_t dirs[21][21];
+    uint64_t ranks[6];
+};
+
+// The list of n moves at the node's cursors from what was found, in list
+// order; with Fresh, the values are the table sums and the list is kept.
+template <bool Fresh> [[gnu::always_inline]] inline void putlist(const Found& f, int cc, int n) {
+    const int base = static_cast<int>(mvx - xmvx);
+    uint64_t at = 0;
+    if constexpr (Fresh) {
+        // a run of the ring never wraps
+        at = lbringat;
+        if ((at & (kRing - 1)) + n > kRing) at = (at | (kRing - 1)) + 1;
+        lbringat = at + n;
+        Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
+        e.key = lbkey;
+        e.at = at;
+        e.gen = lbgen;
+        e.n = static_cast<uint32_t>(n);
+    }
+    int k = 0;
+    for (int w = 0; w < 6; ++w) {
+        for (uint64_t m = f.ranks[w]; m; m &= m - 1) {
+            const int r = w * 64 + __builtin_ctzll(m) + 1;
+            const int x = sqrx[r], y = sqry[r];
+            int ev = f.value[y][x];
+            if constexpr (Fresh) {
+                ev = lbval[y][x] + 2 * ev;
+                if (cc == 2) ev = -ev;
+                const uint64_t i = (at + k) & (kRing - 1);
+                lbring[i] = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5 |
+                            static_cast<uint64_t>(f.count[y][x]) << 10 | f.dirs[y][x] << 24;
+                lbringev[i] = static_cast<int16_t>(ev);
+            }
+            ++k;
+            mvx[k] = static_cast<int16_t>(x);
+            mvy[k] = static_cast<int16_t>(y);
+            mveval[k] = static_cast<int16_t>(ev);
+            mvflip[k] = static_cast<int16_t>(f.count[y][x]);
+            LineBoard::dirs[base + k] = f.dirs[y][x];
+            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
+        }
+    }
+    nmoves = static_cast<int16_t>(k);
+}
+
+}  // namespace
+
+// genmoves on the line words: a list kept for the position, or the squares
+// that capture, found for whole rows at once (along a row by a fill, across
+// rows by one pass upward and one downward), then taken in square-list
+// order.
 void lbgenmoves() {
     nmoves = 0;
     execmove = 0;
-    const int n = nsize;
     const int16_t cc = ccolor;
-    const Sides sd = sides(cc);
-    // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
-    // SE, NW, SW, NE)
-    uint32_t t[21][8], legal[21];
-    for (int y = 1; y <= n; ++y) {
-        const uint32_t e = lbopen[y] & ~lbocc[y - 1] & lblist[y];
-        legal[y] = e;   // the empty squares until the passes below
-        // a full row captures nothing along itself: late in the game most are
-        if (!e) {
-            t[y][0] = t[y][1] = 0;
-            continue;
+    Found f;
+    f.ranks[0] = f.ranks[1] = f.ranks[2] = f.ranks[3] = f.ranks[4] = f.ranks[5] = 0;
+    if (cc == 2) lbkey ^= lbkeys.black;
+    const Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
+    const bool kept = e.key.a == lbkey.a && e.key.b == lbkey.b && e.gen == lbgen && lbringat - e.at <= kRing;
+    uint32_t* const legalrows = lblegal[cply];
+    if (kept) {
+        // cleared by whole words: a memset of this size is a slow string store
+        using Quad = uint32_t __attribute__((vector_size(16), may_alias));
+        Quad* const q = reinterpret_cast<Quad*>(legalrows);
+        const Quad z = {0, 0, 0, 0};
+        q[0] = z;
+        q[1] = z;
+        q[2] = z;
+        q[3] = z;
+        q[4] = z;
+        q[5] = z;
+        for (uint32_t j = 0; j < e.n; ++j) {
+            const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
+            const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);
+            f.value[y][x] = lbringev[i];
+            f.count[y][x] = static_cast<int>(u >> 10 & 255);
+            f.dirs[y][x] = u >> 24;
+            legalrows[y] |= 1u << x;
+            const int r = lbrank[y][x] - 1;
+            f.ranks[r >> 6] |= 1ull << (r & 63);
         }
-        const uint32_t o = sd.own(y - 1), p = sd.opp(y - 1);
-        t[y][0] = e & ((fillwest(o, p) & p) >> 1);
-        t[y][1] = e & ((filleast(o, p) & p) << 1);
+        putlist<false>(f, cc, 0);
+        if (cc == 2) lbkey ^= lbkeys.black;
+        return;
     }
-    // Runs of opponent pieces that end at an own piece going south, south-east
-    // and south-west, starting one row below the row at hand; then north.
+    const int n = nsize;
+    // the white words are the opponent's where the side to move is black
+    const uint32_t blk = cc == 1 ? 0u : ~0u, wht = ~blk;
+    // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
+    // SE, NW, SW, NE); own and opp: the pieces of each side by row
+    uint32_t t[21][8], legal[21], own[21], opp[21];
+    // Along each row: a loop the compiler does four rows at a time.
+    for (int y = 1; y <= n; ++y) {
+        const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
+        const uint32_t em = lbopen[y] & ~occ;
+        own[y] = o;
+        opp[y] = p;
+        legal[y] = em;
+        t[y][0] = em & ((fillwest(o, p) & p) >> 1);
+        t[y][1] = em & ((filleast(o, p) & p) << 1);
+    }
+    // The runs of opponent pieces that end at an own piece going south,
+    // south-east and south-west, starting one row below the row at hand.
     uint32_t s = 0, se = 0, sw = 0, below = 0;
     for (int y = n; y >= 1; --y) {
-        const uint32_t e = legal[y];
-        t[y][2] = e & s;
-        t[y][4] = e & (se >> 1);
-        t[y][6] = e & (sw << 1);
-        const uint32_t p = sd.opp(y - 1);
+        uint32_t* ty = t[y];
+        const uint32_t em = legal[y], p = opp[y];
+        ty[2] = em & s;
+        ty[4] = em & (se >> 1);
+        ty[6] = em & (sw << 1);
         s = p & (below | s);
         se = p & ((below | se) >> 1);
         sw = p & ((below | sw) << 1);
-        below = sd.own(y - 1);
+        below = own[y];
     }
-    // and the rows that hold a move
+    // then north, and the rows that hold a move
     uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
-    uint32_t* legalrows = lblegal[cply];
     for (int y = 1; y <= n; ++y) {
         uint32_t* ty = t[y];
-        const uint32_t e = legal[y];
-        ty[3] = e & nn;
-        ty[7] = e & (ne >> 1);
-        ty[5] = e & (nw << 1);
-        const uint32_t p = sd.opp(y - 1);
+        const uint32_t em = legal[y];
+        ty[3] = em & nn;
+        ty[7] = em & (ne >> 1);
+        ty[5] = em & (nw << 1);
+        const uint32_t p = opp[y];
         nn = p & (above | nn);
         ne = p & ((above | ne) >> 1);
         nw = p & ((above | nw) << 1);
-        above = sd.own(y - 1);
+        above = own[y];
         const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
         legal[y] = l;
         legalrows[y] = l;
@@ -315,64 +520,45 @@ void lbgenmoves() {
     }
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
-    int sums[21][21], counts[21][21];
-    uint64_t dirs[21][21];
-    uint64_t ranks[6] = {0, 0, 0, 0, 0, 0};   // bit r - 1 for list position r
+    const int cb = colbase, db = diagbase, ab = antibase;
+    int found = 0;
     for (; rows; rows &= rows - 1) {
         const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
-        const uint32_t l = legal[y];
-        for (uint32_t m = l; m; m &= m - 1) {
+        for (uint32_t m = legal[y]; m; m &= m - 1) {
             const int x = __builtin_ctz(m);
-            sums[y][x] = 0;
-            counts[y][x] = 0;
-            dirs[y][x] = 0;
+            ++found;
+            f.value[y][x] = 0;
+            f.count[y][x] = 0;
+            f.dirs[y][x] = 0;
             const int r = lbrank[y][x] - 1;
-            ranks[r >> 6] |= 1ull << (r & 63);
+            f.ranks[r >> 6] |= 1ull << (r & 63);
         }
-        auto gather = [&](int d, int line0, bool row, bool upward) __attribute__((always_inline)) {
+        // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
+        auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
             for (uint32_t m = ty[d]; m; m &= m - 1) {
                 const int x = __builtin_ctz(m);
-                const int line = line0 == 0   ? y - 1
-                                 : line0 == 1 ? n + x - 1
-                                 : line0 == 2 ? 2 * n + x - y + n - 1
-                                              : 4 * n - 1 + x + y - 2;
-                const int i = row ? x : y;
+                const int l = line == 0 ? y - 1 : line == 1 ? cb + x : line == 2 ? db + x - y : ab + x + y;
+                const uint32_t p = line == 0 ? opp[y] : lbwhite[l] ^ (lbocc[l] & wht);
+                const int i = line == 0 ? x : y;
                 int sum = 0;
-                const int k = upward ? up(sd.own(line), sd.opp(line), i, lbpre[line], sum)
-                                     : down(sd.own(line), sd.opp(line), i, lbpre[line], sum);
-                sums[y][x] += sum;
-                counts[y][x] += k;
-                dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
+                const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
+                f.value[y][x] += sum;
+                f.count[y][x] += k;
+                f.dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
             }
         };
-        gather(0, 0, true, true);
-        gather(1, 0, true, false);
-        gather(2, 1, false, true);
-        gather(3, 1, false, false);
-        gather(4, 2, false, true);
-        gather(5, 2, false, false);
-        gather(6, 3, false, true);
-        gather(7, 3, false, false);
+        gather(0, 0, true);
+        gather(1, 0, false);
+        gather(2, 1, true);
+        gather(3, 1, false);
+        gather(4, 2, true);
+        gather(5, 2, false);
+        gather(6, 3, true);
+        gather(7, 3, false);
     }
-    const int base = static_cast<int>(mvx - xmvx);
-    int k = 0;
-    for (int w = 0; w < 6; ++w) {
-        for (uint64_t m = ranks[w]; m; m &= m - 1) {
-            const int r = w * 64 + __builtin_ctzll(m) + 1;
-            const int x = sqrx[r], y = sqry[r];
-            int ev = lbval[y][x] + 2 * sums[y][x];
-            if (cc == 2) ev = -ev;
-            ++k;
-            mvx[k] = static_cast<int16_t>(x);
-            mvy[k] = static_cast<int16_t>(y);
-            mveval[k] = static_cast<int16_t>(ev);
-            mvflip[k] = static_cast<int16_t>(counts[y][x]);
-            LineBoard::dirs[base + k] = dirs[y][x];
-            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
-        }
-    }
-    nmoves = static_cast<int16_t>(k);
+    putlist<true>(f, cc, found);
+    if (cc == 2) lbkey ^= lbkeys.black;
 }
 
 }  // namespace kx

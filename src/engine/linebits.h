@@ -19,14 +19,15 @@ constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the 
 
 extern uint32_t lbocc[kLines];             // occupied squares of each line
 extern uint32_t lbwhite[kLines];           // its white pieces (code 1); the others are black
-extern uint32_t lbopen[20];                // per row, bit x: squares empty at the root
-extern uint32_t lblegal[kPlyTables][21];   // per row, bit x: the squares of the node's move list
+extern uint32_t lbopen[20];                // per row, bit x: list squares empty at the root
+// per row, bit x: the squares of the node's move list (rows 21-23 pad a
+// ply's rows to whole 16-byte words)
+alignas(16) extern uint32_t lblegal[kPlyTables][24];
 
 bool lbenter();   // set up at the root; false when the position does not suit
 void lbgenmoves();
-void lbplay(int x, int y, int c);           // the move of c at (x, y), which must capture
-// The same from the counts by direction that genmoves keeps (five bits each,
-// E, W, S, N, SE, NW, SW, NE) in the entry's flip mask.
+// The move of c at (x, y) from the counts by direction that genmoves keeps
+// (five bits each, E, W, S, N, SE, NW, SW, NE) in the entry's flip mask.
 void lbplayrun(int x, int y, int c, uint64_t dirs, int p);   // the move made at ply p
 int lbtest(int x, int y, int c, int& sum);  // pieces c captures at (x, y), and their table values
 int lbtestdirs(int x, int y, int c, uint64_t& dirs);   // the same with the counts by direction

@@ -180,8 +180,11 @@ TYPED_TEST(FastBoard, ListsMovesAndFlipsMatchThePlainBoard) {
 }
 
 // Positions of the list exchanged, as the exact search compacts it: the
-// board follows, its lists keep the list's new order, and the square list
-// holds that order once the board is left.
+// board follows, its lists keep the list's new order (also a list of a
+// position the board met before the exchanges), the board still knows a
+// node's moves after more exchanges (a node's full search takes its killer
+// after the exact searches below its shallow one), and the square list
+// holds the new order once the board is left.
 TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
     using B = TypeParam;
     std::mt19937 rng(5);
@@ -194,6 +197,7 @@ TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
         std::vector<int16_t> pos(sqrpos, sqrpos + nsqrs + 1), xs(sqrx, sqrx + nsqrs + 1),
             ys(sqry, sqry + nsqrs + 1);
         ASSERT_TRUE(B::enter());
+        if (round % 2) B::genmoves();
         for (int k = 0; k < 6 && nsqrs > 1; ++k) {
             const int a = 1 + static_cast<int>(rng() % nsqrs), b = 1 + static_cast<int>(rng() % nsqrs);
             std::swap(pos[a], pos[b]);
@@ -206,6 +210,13 @@ TYPED_TEST(FastBoard, ExchangedListPositionsKeepTheListOrder) {
         for (int i = 1; i <= nsqrs; ++i) ASSERT_EQ(B::empty(i), board[pos[i]] == 0);
         B::genmoves();
         const std::vector<int16_t> fx(mvx + 1, mvx + 1 + nmoves), fy(mvy + 1, mvy + 1 + nmoves);
+        // more exchanges, then back
+        std::vector<std::pair<int, int>> more;
+        for (int k = 0; k < 6 && nsqrs > 1; ++k)
+            more.emplace_back(1 + static_cast<int>(rng() % nsqrs), 1 + static_cast<int>(rng() % nsqrs));
+        for (const auto& [a, b] : more) B::exchange(a, b);
+        for (size_t i = 0; i < fx.size(); ++i) EXPECT_TRUE(B::mayhold(fx[i], fy[i])) << "round " << round;
+        for (auto m = more.rbegin(); m != more.rend(); ++m) B::exchange(m->first, m->second);
         B::leave();
         EXPECT_EQ(std::vector<int16_t>(sqrpos, sqrpos + nsqrs + 1), pos) << "round " << round;
         EXPECT_EQ(std::vector<int16_t>(sqrx, sqrx + nsqrs + 1), xs) << "round " << round;
@@ -286,6 +297,69 @@ template <class B> Outcome search(const int16_t* start, int16_t side, int round,
     std::memcpy(o.list, sqrpos, sizeof sqrpos);
     std::memcpy(o.after, board, sizeof board);
     return o;
+}
+
+// The line words keep the lists they make for positions met again: a list
+// met again after thousands of others (the kept ones overwritten, their
+// moves' store gone round) is the list first made, entry for entry, at the
+// root and one ply down.
+TEST(LineWords, ListsMetAgainAfterManyOthersAreTheListsFirstMade) {
+    struct List {
+        std::vector<int16_t> x, y, eval, flip;
+        bool operator==(const List&) const = default;
+    };
+    auto list = [] {
+        return List{{mvx + 1, mvx + 1 + nmoves},
+                    {mvy + 1, mvy + 1 + nmoves},
+                    {mveval + 1, mveval + 1 + nmoves},
+                    {mvflip + 1, mvflip + 1 + nmoves}};
+    };
+    std::mt19937 rng(91);
+    for (const int size : {12, 19}) {
+        startboard(size, 0);
+        randomplay(rng, size * size / 3);
+        const int16_t side = ccolor;
+        rootstate();
+        ASSERT_TRUE(LineBoard::enter());
+        cply = 1;
+        LineBoard::genmoves();
+        const List root = list();
+        ASSERT_GT(root.x.size(), 1u);
+        std::vector<List> child(root.x.size());
+        std::vector<bool> seen(root.x.size());
+        for (int walk = 0; walk < 3000; ++walk) {
+            // a random line of up to 12 moves from the root, then back
+            const int depth = 1 + static_cast<int>(rng() % 12);
+            int colour = side, made = 0, first = 0;
+            for (; made < depth; ++made) {
+                cply = static_cast<int16_t>(1 + made);
+                ccolor = static_cast<int16_t>(colour);
+                LineBoard::genmoves();
+                if (made == 1) {
+                    if (!seen[first]) child[first] = list();
+                    seen[first] = true;
+                    ASSERT_EQ(list(), child[first]) << size << " walk " << walk;
+                }
+                if (nmoves == 0) break;
+                const int i = 1 + static_cast<int>(rng() % nmoves);
+                if (made == 0) first = i - 1;
+                LineBoard::savenode();
+                cxpos = mvx[i];
+                cypos = mvy[i];
+                LineBoard::play(i);
+                colour = 3 - colour;
+            }
+            for (int p = made; p >= 1; --p) {
+                cply = static_cast<int16_t>(p);
+                LineBoard::restorenode();
+            }
+            cply = 1;
+            ccolor = side;
+            LineBoard::genmoves();
+            ASSERT_EQ(list(), root) << size << " walk " << walk;
+        }
+        LineBoard::leave();
+    }
 }
 
 // Whole searches on the board and on the plain board, over its sizes, the
