@@ -1,5 +1,7 @@
 #include "engine/endgame.h"
 
+#include <type_traits>
+
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "engine/seam.h"
@@ -179,24 +181,201 @@ template <class B, class L> int16_t fcompmove(int p, Pos<B> at, L list) {
     return static_cast<int16_t>(n.best);
 }
 
+// The last squares on the word boards: the tree of fcompmove, for a node of
+// colour C with E empty squares (their list positions a byte each, in list
+// order) whose parent passed (Passed). The position travels in registers,
+// the side and the number of squares are constants, and the node count and
+// the depth reached are handed back once at the end. It runs where the
+// list holds exactly the squares the counts leave empty, the window
+// narrows, results are recorded and the last-square shortcut is on.
+struct Squares {
+    uint32_t packed;
+    int at(int j) const { return static_cast<int>(packed >> (8 * j) & 0xFF); }
+    Squares without(int j) const {
+        const uint32_t low = (uint32_t{1} << (8 * j)) - 1;
+        return {(packed & low) | ((packed >> 8) & ~low)};
+    }
+};
+
+struct Run {
+    int nodes;     // nodes searched
+    int deepest;   // deepest ply of a node
+    int moving;    // deepest ply of a node with an empty square
+    int lose;      // play to lose: the final values negated
+    int16_t column[5], row[5];   // of each list position; 0 for none
+};
+
+inline int finalvalue(const Run& r, int diff) {
+    const int v = diff + 20000 * ((diff > 0) - (diff < 0));
+    return r.lose ? -v : v;
+}
+
+template <int C> constexpr int worst() { return C == 1 ? -32000 : 32000; }
+
+// The ply's best-move record as the node leaves it; nothing in the exact
+// search reads it on the way.
+inline void record(int p, int best, int i, const Run& r) {
+    tbesteval[p] = static_cast<int16_t>(best);
+    tbestxmove[p] = r.column[i];
+    tbestymove[p] = r.row[i];
+}
+
+inline int deeper(int a, int b) { return a > b ? a : b; }
+
+// A node with two empty squares has moved (to `to`, difference d) and left
+// the square k to the opponent: the game's end by the shortcut, or the
+// opponent's node that passes and C's node after it.
+template <class B, int C> int lastone(Run& r, int p, const Pos<B>& to, int d, int k) {
+    constexpr int O = 3 - C;
+    const int n = B::test(to, k, O);
+    if (n) return finalvalue(r, diffafter(d, O, n));
+    record(p + 1, worst<O>(), 0, r);
+    r.moving = deeper(r.moving, p + 2);
+    const int m = B::test(to, k, C);
+    if (!m) {
+        r.nodes += 2;
+        r.deepest = deeper(r.deepest, p + 2);
+        record(p + 2, worst<C>(), 0, r);
+        return finalvalue(r, d);
+    }
+    r.nodes += 3;
+    r.deepest = deeper(r.deepest, p + 3);
+    const int v = finalvalue(r, diffafter(d, C, m));
+    record(p + 2, v, k, r);
+    return v;
+}
+
+template <class B, int E, int C, bool Passed>
+int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq) {
+    ++r.nodes;
+    r.deepest = deeper(r.deepest, p);
+    if constexpr (E == 0) {
+        return finalvalue(r, d);
+    } else {
+        constexpr int O = 3 - C;
+        r.moving = deeper(r.moving, p);
+        int best = worst<C>(), besti = 0;
+        for (int j = 0; j < E; ++j) {
+            const int i = sq.at(j);
+            Pos<B> to;
+            const int f = B::flip(to, at, i, C, p);
+            if (!f) continue;
+            const int d2 = diffafter(d, C, f);
+            int v;
+            if constexpr (E == 2)
+                v = lastone<B, C>(r, p, to, d2, sq.at(1 - j));
+            else
+                v = endnode<B, E - 1, O, false>(r, p + 1, to, d2, lo, hi, best, sq.without(j));
+            if (C == 1) {
+                if (v > lo) lo = v;
+            } else {
+                if (v < hi) hi = v;
+            }
+            if (C == 1 ? v > best : v < best) {
+                best = v;
+                besti = i;
+                if (C == 1 ? (!Passed && upbest <= v) || v >= hi : (!Passed && upbest >= v) || v <= lo) break;
+                if (lo >= hi) break;
+            }
+        }
+        record(p, best, besti, r);
+        if (besti) return best;
+        // no move: the game ends, or the opponent moves on the same squares
+        if (Passed) return finalvalue(r, d);
+        return endnode<B, E, O, true>(r, p + 1, at, d, lo, hi, best, sq);
+    }
+}
+
+template <class B> constexpr bool wordboard = std::is_same_v<B, Bits64> || std::is_same_v<B, Bits128>;
+
+// The first node, at ply p with e empty squares in list positions 1 to e.
+template <class B, int E, int C> int endroot(Run& r, int p, int d, int lo, int hi, int upbest, bool uppass) {
+    const Squares sq{0x04030201u};
+    return uppass ? endnode<B, E, C, true>(r, p, B::here(), d, lo, hi, upbest, sq)
+                  : endnode<B, E, C, false>(r, p, B::here(), d, lo, hi, upbest, sq);
+}
+
+template <class B, int C> int endroot(Run& r, int e, int p, int d, int lo, int hi, int upbest, bool uppass) {
+    switch (e) {
+        case 0: return endroot<B, 0, C>(r, p, d, lo, hi, upbest, uppass);
+        case 1: return endroot<B, 1, C>(r, p, d, lo, hi, upbest, uppass);
+        case 2: return endroot<B, 2, C>(r, p, d, lo, hi, upbest, uppass);
+        case 3: return endroot<B, 3, C>(r, p, d, lo, hi, upbest, uppass);
+        default: return endroot<B, 4, C>(r, p, d, lo, hi, upbest, uppass);
+    }
+}
+
+// Bit i - 1 for each empty list position i, of a list of n <= 64.
+template <class B> uint64_t emptypositions(int n) {
+    uint64_t e = 0;
+    if constexpr (wordboard<B>) {
+        for (auto m = B::empties() & B::list; m; m &= m - 1) e |= uint64_t{1} << (B::rank[B::lowbit(m)] - 1);
+    } else {
+        for (int i = 1; i <= n; ++i)
+            if (B::empty(i)) e |= uint64_t{1} << (i - 1);
+    }
+    return e;
+}
+
+// The compaction of the switch: from the list's end down, each square no
+// longer empty is exchanged with the last square still counted. Only those
+// below the last empty square change places.
+template <class B> void compact() {
+    const int n = nsqrs;
+    if (n > 64) {
+        for (csqr = nsqrs; csqr >= 1; --csqr) {
+            if (!B::empty(csqr)) {
+                B::exchange(csqr, nsqrs);
+                --nsqrs;
+            }
+        }
+        return;
+    }
+    const uint64_t e = emptypositions<B>(n);
+    const int last = e ? 64 - __builtin_clzll(e) : 0;   // the last empty position
+    int t = last;
+    if (last < n) B::exchange(n, n);   // a square in its own place, as the list's end has
+    for (uint64_t f = ~e & (last ? (uint64_t{1} << (last - 1)) - 1 : 0); f;) {
+        const int i = 64 - __builtin_clzll(f);
+        f &= ~(uint64_t{1} << (i - 1));
+        B::exchange(i, t);
+        --t;
+    }
+    nsqrs = static_cast<int16_t>(t);
+    csqr = 0;
+}
+
 }  // namespace
+
+bool lastsquares = true;
 
 template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
     oldsqrs = nsqrs;
-    // Move the squares that are no longer empty behind the list's end; the
-    // new order stays for the rest of the search.
-    for (csqr = nsqrs; csqr >= 1; --csqr) {
-        if (!B::empty(csqr)) {
-            B::exchange(csqr, nsqrs);
-            --nsqrs;
+    compact<B>();
+    const int p = cply;
+    const int empty = nempty - cw - cb;
+    int16_t v;
+    if constexpr (wordboard<B>) {
+        if (lastsquares && nsqrs == empty && empty <= 4 && trimflag && zapmove == 0 && oddbits2 == 0) {
+            Run r{0, 0, 0, losemode != 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+            for (int i = 1; i <= nsqrs; ++i) {
+                r.column[i] = static_cast<int16_t>(B::column(i));
+                r.row[i] = static_cast<int16_t>(B::row(i));
+            }
+            const int d = cw - cb;
+            v = static_cast<int16_t>(colour == 1 ? endroot<B, 1>(r, empty, p, d, lo, hi, upbest, uppass)
+                                                 : endroot<B, 2>(r, empty, p, d, lo, hi, upbest, uppass));
+            nodecount += r.nodes;
+            if (r.moving > maxply) maxply = static_cast<int16_t>(r.moving);
+            for (int q = p; q <= r.deepest && q <= bestflag; ++q) bestline[q][q] = 0;
+            nsqrs = oldsqrs;
+            return v;
         }
     }
-    const int p = cply;
     plies[p - 1].best = upbest;
     plies[p - 1].pass = uppass;
-    plies[p] = {colour, cw - cb, nempty - cw - cb, lo, hi, 0, 0};
+    plies[p] = {colour, cw - cb, empty, lo, hi, 0, 0};
     const Pos<B> at = B::here();
-    int16_t v;
     if (nsqrs <= 64) {
         v = fcompmove<B>(p, at, Bits64List{nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0});
     } else {
