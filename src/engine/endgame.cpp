@@ -261,16 +261,44 @@ inline int lastcount(int s, uint64_t own) {
            c[(own & t.diagonal[s]) * bytes >> 56] + c[(own & t.antidiagonal[s]) * bytes >> 56];
 }
 
+// A move of own on bit s of the 64-bit board: the pieces it turns (into
+// f) and their number, both from one reading of the four lines through s,
+// and nothing more read when no line closes.
+inline int turn64(int s, uint64_t own, uint64_t opp, uint64_t& f) {
+    constexpr uint64_t bytes = 0x0101010101010101ull, gather = 0x0102040810204080ull;
+    const LineTables& t = Bits64::linetables;
+    const int x = s & 7, y = s >> 3;
+    const uint8_t* out = t.outflank[x];
+    const uint64_t dm = t.diagonal[s], am = t.antidiagonal[s];
+    const int row = out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF);
+    const int col = t.outflank[y][((opp >> x) & bytes) * gather >> 56] & (((own >> x) & bytes) * gather >> 56);
+    const int diag = out[(opp & dm) * bytes >> 56] & ((own & dm) * bytes >> 56);
+    const int anti = out[(opp & am) * bytes >> 56] & ((own & am) * bytes >> 56);
+    if (!(row | col | diag | anti)) return 0;
+    const uint8_t* turned = t.flipped[x];
+    f = uint64_t{turned[row]} << (8 * y) | t.column[t.flipped[y][col]] << x | ((turned[diag] * bytes) & dm) |
+        ((turned[anti] * bytes) & am);
+    const uint8_t* counted = t.flippedcount[x];
+    return counted[row] + t.flippedcount[y][col] + counted[diag] + counted[anti];
+}
+
 // Colour c's move on bit s from `at` into `to`: the number of pieces
 // turned, 0 when it is not legal.
 template <class B, int c> inline int moveon(Pos<B>& to, const Pos<B>& at, int s) {
     const auto own = c == 1 ? at.w : at.b, opp = c == 1 ? at.b : at.w;
-    const auto f = B::flips(s, own, opp);
-    if (!f) return 0;
+    std::remove_const_t<decltype(own)> f = 0;
+    int n;
+    if constexpr (std::is_same_v<B, Bits64>) {
+        n = turn64(s, own, opp, f);
+    } else {
+        f = B::flips(s, own, opp);
+        n = f ? B::count(f) : 0;
+    }
+    if (!n) return 0;
     const auto mine = own | f | static_cast<decltype(f)>(1) << s, theirs = opp & ~f;
     to.w = c == 1 ? mine : theirs;
     to.b = c == 1 ? theirs : mine;
-    return B::count(f);
+    return n;
 }
 
 // What colour c turns on bit s, the only empty square left.
