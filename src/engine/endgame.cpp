@@ -1,5 +1,7 @@
 #include "engine/endgame.h"
 
+#include <type_traits>
+
 #include "engine/movelist.h"
 #include "engine/search.h"
 #include "engine/seam.h"
@@ -179,24 +181,335 @@ template <class B, class L> int16_t fcompmove(int p, Pos<B> at, L list) {
     return static_cast<int16_t>(n.best);
 }
 
+// The last squares on the word boards: the tree of fcompmove, for a node of
+// colour C with E empty squares (their list positions a byte each, in list
+// order) whose parent passed (Passed). The position travels in registers,
+// the side and the number of squares are constants, and the node count and
+// the depth reached are handed back once at the end. It runs where the
+// list holds exactly the squares the counts leave empty, the window
+// narrows, results are recorded and the last-square shortcut is on.
+struct Squares {
+    uint32_t packed;   // the squares' bits, a byte each
+    int at(int j) const { return static_cast<int>(packed >> (8 * j) & 0xFF); }
+    Squares without(int j) const {
+        const uint32_t low = (uint32_t{1} << (8 * j)) - 1;
+        return {(packed & low) | ((packed >> 8) & ~low)};
+    }
+};
+
+struct Run {
+    int nodes;     // nodes searched
+    int deepest;   // deepest ply of a node
+    int moving;    // deepest ply of a node with an empty square
+    int lose;      // play to lose: the final values negated
+    // Every bit of the 64-bit board is a square: at the last empty square
+    // every other square holds a piece.
+    bool full;
+};
+
+// The column and row of each bit of a word board, at the bit's number
+// plus one; 0 for no square.
+template <class B> struct Places {
+    int16_t column[B::N + 1], row[B::N + 1];
+    constexpr Places() : column{}, row{} {
+        for (int s = 0; s < B::N; ++s) {
+            column[s + 1] = static_cast<int16_t>(s % B::S + 1);
+            row[s + 1] = static_cast<int16_t>(s / B::S + 1);
+        }
+    }
+};
+template <class B> constexpr Places<B> places{};
+
+// On the full board with one empty square, what a move there turns follows
+// from the mover's pieces alone: for the square's place on a line of eight
+// and the mover's pieces on the line, the number turned. The bits of a
+// shorter diagonal gathered into a byte leave its places off the diagonal
+// clear, as the other side's: a run that reaches them reaches the byte's
+// end and turns nothing.
+struct LastCounts {
+    uint8_t count[8][256];
+    uint64_t diagonal[64], antidiagonal[64];
+    constexpr LastCounts() : count{}, diagonal{}, antidiagonal{} {
+        for (int p = 0; p < 8; ++p)
+            for (int v = 0; v < 256; ++v) {
+                int n = 0, q = p + 1;
+                while (q < 8 && !(v >> q & 1)) ++q;
+                if (q < 8) n += q - p - 1;
+                q = p - 1;
+                while (q >= 0 && !(v >> q & 1)) --q;
+                if (q >= 0) n += p - q - 1;
+                count[p][v] = static_cast<uint8_t>(n);
+            }
+        for (int s = 0; s < 64; ++s)
+            for (int t = 0; t < 64; ++t) {
+                if (t % 8 - t / 8 == s % 8 - s / 8) diagonal[s] |= uint64_t{1} << t;
+                if (t % 8 + t / 8 == s % 8 + s / 8) antidiagonal[s] |= uint64_t{1} << t;
+            }
+    }
+};
+constexpr LastCounts lastcounts{};
+
+// The pieces that own's move on bit s turns, s the only empty square of
+// the full board: the row and the diagonals as bytes by columns, the column
+// by rows.
+inline int lastcount(int s, uint64_t own) {
+    constexpr uint64_t bytes = 0x0101010101010101ull;
+    const LastCounts& t = lastcounts;
+    const int x = s & 7, y = s >> 3;
+    const uint8_t* c = t.count[x];
+    return c[own >> (8 * y) & 0xFF] + t.count[y][((own >> x) & bytes) * 0x0102040810204080ull >> 56] +
+           c[(own & t.diagonal[s]) * bytes >> 56] + c[(own & t.antidiagonal[s]) * bytes >> 56];
+}
+
+// A move of own on bit s of the 64-bit board: the pieces it turns (into
+// f) and their number, both from one reading of the four lines through s,
+// and nothing more read when no line closes.
+inline int turn64(int s, uint64_t own, uint64_t opp, uint64_t& f) {
+    constexpr uint64_t bytes = 0x0101010101010101ull, gather = 0x0102040810204080ull;
+    const LineTables& t = Bits64::linetables;
+    const int x = s & 7, y = s >> 3;
+    const uint8_t* out = t.outflank[x];
+    const uint64_t dm = t.diagonal[s], am = t.antidiagonal[s];
+    const int row = out[opp >> (8 * y) & 0xFF] & (own >> (8 * y) & 0xFF);
+    const int col = t.outflank[y][((opp >> x) & bytes) * gather >> 56] & (((own >> x) & bytes) * gather >> 56);
+    const int diag = out[(opp & dm) * bytes >> 56] & ((own & dm) * bytes >> 56);
+    const int anti = out[(opp & am) * bytes >> 56] & ((own & am) * bytes >> 56);
+    if (!(row | col | diag | anti)) return 0;
+    const uint8_t* turned = t.flipped[x];
+    f = uint64_t{turned[row]} << (8 * y) | t.column[t.flipped[y][col]] << x | ((turned[diag] * bytes) & dm) |
+        ((turned[anti] * bytes) & am);
+    const uint8_t* counted = t.flippedcount[x];
+    return counted[row] + t.flippedcount[y][col] + counted[diag] + counted[anti];
+}
+
+// Colour c's move on bit s from `at` into `to`: the number of pieces
+// turned, 0 when it is not legal.
+template <class B, int c> inline int moveon(Pos<B>& to, const Pos<B>& at, int s) {
+    const auto own = c == 1 ? at.w : at.b, opp = c == 1 ? at.b : at.w;
+    std::remove_const_t<decltype(own)> f = 0;
+    int n;
+    if constexpr (std::is_same_v<B, Bits64>) {
+        n = turn64(s, own, opp, f);
+    } else {
+        f = B::flips(s, own, opp);
+        n = f ? B::count(f) : 0;
+    }
+    if (!n) return 0;
+    const auto mine = own | f | static_cast<decltype(f)>(1) << s, theirs = opp & ~f;
+    to.w = c == 1 ? mine : theirs;
+    to.b = c == 1 ? theirs : mine;
+    return n;
+}
+
+// What colour c turns on bit s, the only empty square left.
+template <class B, int c> inline int lasttest(const Run& r, const Pos<B>& at, int s) {
+    const auto own = c == 1 ? at.w : at.b, opp = c == 1 ? at.b : at.w;
+    if constexpr (std::is_same_v<B, Bits64>) {
+        if (r.full) return lastcount(s, own);
+    }
+    return B::count(B::flips(s, own, opp));
+}
+
+inline int finalvalue(const Run& r, int diff) {
+    const int v = diff + 20000 * ((diff > 0) - (diff < 0));
+    return r.lose ? -v : v;
+}
+
+template <int C> constexpr int worst() { return C == 1 ? -32000 : 32000; }
+
+// The ply's best-move record as the node leaves it (the move's bit plus
+// one, 0 for none); nothing in the exact search reads it on the way.
+template <class B> inline void record(int p, int best, int s1) {
+    tbesteval[p] = static_cast<int16_t>(best);
+    tbestxmove[p] = places<B>.column[s1];
+    tbestymove[p] = places<B>.row[s1];
+}
+
+inline int deeper(int a, int b) { return a > b ? a : b; }
+
+// Below ply p with E empty squares the nodes with an empty square lie at
+// ply p + 2E - 1 at most (a pass before every move), the others one deeper.
+// Where maxply is that deep already and the best line ends above p, the
+// depth of the search changes nothing: Track is off.
+template <bool Track> inline void reached(Run& r, int p) {
+    if (Track) r.deepest = deeper(r.deepest, p);
+}
+template <bool Track> inline void moved(Run& r, int p) {
+    if (Track) r.moving = deeper(r.moving, p);
+}
+
+// A node with two empty squares has moved (to `to`, difference d) and left
+// the square k to the opponent: the game's end by the shortcut, or the
+// opponent's node that passes and C's node after it.
+template <class B, int C, bool Track>
+[[gnu::always_inline]] inline int lastone(Run& r, int p, const Pos<B>& to, int d, int k) {
+    constexpr int O = 3 - C;
+    const int n = lasttest<B, O>(r, to, k);
+    if (n) [[likely]]
+        return finalvalue(r, diffafter(d, O, n));
+    record<B>(p + 1, worst<O>(), 0);
+    moved<Track>(r, p + 2);
+    const int m = lasttest<B, C>(r, to, k);
+    if (!m) {
+        r.nodes += 2;
+        reached<Track>(r, p + 2);
+        record<B>(p + 2, worst<C>(), 0);
+        return finalvalue(r, d);
+    }
+    r.nodes += 3;
+    reached<Track>(r, p + 3);
+    const int v = finalvalue(r, diffafter(d, C, m));
+    record<B>(p + 2, v, k + 1);
+    return v;
+}
+
+template <class B, int E, int C, bool Passed, bool Track>
+int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq);
+
+// The node's move loop; a pass is searched by a node of its own.
+template <class B, int E, int C, bool Passed, bool Track>
+[[gnu::always_inline]] inline int endmoves(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest,
+                                           Squares sq) {
+    ++r.nodes;
+    reached<Track>(r, p);
+    if constexpr (E == 0) {
+        return finalvalue(r, d);
+    } else {
+        constexpr int O = 3 - C;
+        moved<Track>(r, p);
+        int best = worst<C>(), besti = 0;
+        for (int j = 0; j < E; ++j) {
+            const int i = sq.at(j);
+            Pos<B> to;
+            const int f = moveon<B, C>(to, at, i);
+            if (!f) continue;
+            const int d2 = diffafter(d, C, f);
+            int v;
+            if constexpr (E == 2)
+                v = lastone<B, C, Track>(r, p, to, d2, sq.at(1 - j));
+            else
+                v = endmoves<B, E - 1, O, false, Track>(r, p + 1, to, d2, lo, hi, best, sq.without(j));
+            if (C == 1) {
+                if (v > lo) lo = v;
+            } else {
+                if (v < hi) hi = v;
+            }
+            if (C == 1 ? v > best : v < best) {
+                best = v;
+                besti = i + 1;
+                if (C == 1 ? (!Passed && upbest <= v) || v >= hi : (!Passed && upbest >= v) || v <= lo) break;
+                if (lo >= hi) break;
+            }
+        }
+        record<B>(p, best, besti);
+        if (besti) [[likely]]
+            return best;
+        // no move: the game ends, or the opponent moves on the same squares
+        if (Passed) return finalvalue(r, d);
+        return endnode<B, E, O, true, Track>(r, p + 1, at, d, lo, hi, best, sq);
+    }
+}
+
+template <class B, int E, int C, bool Passed, bool Track>
+[[gnu::noinline, gnu::flatten]] int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq) {
+    return endmoves<B, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+}
+
+// The first node, at ply p with E empty squares sq.
+template <class B, int E, int C>
+int endroot(Run& r, Squares sq, int p, int d, int lo, int hi, int upbest, bool uppass) {
+    const bool track = maxply < p + 2 * E - 1 || bestflag >= p;
+    if (track)
+        return uppass ? endnode<B, E, C, true, true>(r, p, B::here(), d, lo, hi, upbest, sq)
+                      : endnode<B, E, C, false, true>(r, p, B::here(), d, lo, hi, upbest, sq);
+    return uppass ? endnode<B, E, C, true, false>(r, p, B::here(), d, lo, hi, upbest, sq)
+                  : endnode<B, E, C, false, false>(r, p, B::here(), d, lo, hi, upbest, sq);
+}
+
+template <class B, int C>
+int endroot(Run& r, Squares sq, int e, int p, int d, int lo, int hi, int upbest, bool uppass) {
+    switch (e) {
+        case 0: return endroot<B, 0, C>(r, sq, p, d, lo, hi, upbest, uppass);
+        case 1: return endroot<B, 1, C>(r, sq, p, d, lo, hi, upbest, uppass);
+        case 2: return endroot<B, 2, C>(r, sq, p, d, lo, hi, upbest, uppass);
+        case 3: return endroot<B, 3, C>(r, sq, p, d, lo, hi, upbest, uppass);
+        default: return endroot<B, 4, C>(r, sq, p, d, lo, hi, upbest, uppass);
+    }
+}
+
+template <class B> constexpr bool wordboard = std::is_same_v<B, Bits64> || std::is_same_v<B, Bits128>;
+
+// Bit i - 1 for each empty list position i, of a list of n <= 64.
+template <class B> uint64_t emptypositions(int n) {
+    uint64_t e = 0;
+    if constexpr (wordboard<B>) {
+        for (auto m = B::empties() & B::list; m; m &= m - 1) e |= uint64_t{1} << (B::rank[B::lowbit(m)] - 1);
+    } else {
+        for (int i = 1; i <= n; ++i)
+            if (B::empty(i)) e |= uint64_t{1} << (i - 1);
+    }
+    return e;
+}
+
+// The compaction of the switch: from the list's end down, each square no
+// longer empty is exchanged with the last square still counted. Only those
+// below the last empty square change places.
+template <class B> void compact() {
+    const int n = nsqrs;
+    if (n > 64) {
+        for (csqr = nsqrs; csqr >= 1; --csqr) {
+            if (!B::empty(csqr)) {
+                B::exchange(csqr, nsqrs);
+                --nsqrs;
+            }
+        }
+        return;
+    }
+    const uint64_t e = emptypositions<B>(n);
+    const int last = e ? 64 - __builtin_clzll(e) : 0;   // the last empty position
+    int t = last;
+    if (last < n) B::exchange(n, n);   // a square in its own place, as the list's end has
+    for (uint64_t f = ~e & (last ? (uint64_t{1} << (last - 1)) - 1 : 0); f;) {
+        const int i = 64 - __builtin_clzll(f);
+        f &= ~(uint64_t{1} << (i - 1));
+        B::exchange(i, t);
+        --t;
+    }
+    nsqrs = static_cast<int16_t>(t);
+    csqr = 0;
+}
+
 }  // namespace
+
+bool lastsquares = true;
 
 template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
     oldsqrs = nsqrs;
-    // Move the squares that are no longer empty behind the list's end; the
-    // new order stays for the rest of the search.
-    for (csqr = nsqrs; csqr >= 1; --csqr) {
-        if (!B::empty(csqr)) {
-            B::exchange(csqr, nsqrs);
-            --nsqrs;
+    compact<B>();
+    const int p = cply;
+    const int empty = nempty - cw - cb;
+    int16_t v;
+    if constexpr (wordboard<B>) {
+        if (lastsquares && nsqrs == empty && empty <= 4 && trimflag && zapmove == 0 && oddbits2 == 0) {
+            Run r{0, 0, 0, losemode != 0, false};
+            if constexpr (std::is_same_v<B, Bits64>) r.full = (B::open | B::white | B::black) == ~uint64_t{0};
+            // the squares' bits in list order
+            uint32_t packed = 0;
+            for (int i = nsqrs; i >= 1; --i) packed = packed << 8 | B::bit[i];
+            const int d = cw - cb;
+            v = static_cast<int16_t>(colour == 1 ? endroot<B, 1>(r, Squares{packed}, empty, p, d, lo, hi, upbest, uppass)
+                                                 : endroot<B, 2>(r, Squares{packed}, empty, p, d, lo, hi, upbest, uppass));
+            nodecount += r.nodes;
+            if (r.moving > maxply) maxply = static_cast<int16_t>(r.moving);
+            for (int q = p; q <= r.deepest && q <= bestflag; ++q) bestline[q][q] = 0;
+            nsqrs = oldsqrs;
+            return v;
         }
     }
-    const int p = cply;
     plies[p - 1].best = upbest;
     plies[p - 1].pass = uppass;
-    plies[p] = {colour, cw - cb, nempty - cw - cb, lo, hi, 0, 0};
+    plies[p] = {colour, cw - cb, empty, lo, hi, 0, 0};
     const Pos<B> at = B::here();
-    int16_t v;
     if (nsqrs <= 64) {
         v = fcompmove<B>(p, at, Bits64List{nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0});
     } else {

@@ -6,6 +6,10 @@ namespace kx {
 
 extern int16_t oldsqrs, csqr;
 
+// Whether the exact search takes the last squares on the word boards by its
+// own routine (the same tree); off, every board runs the general node.
+extern bool lastsquares;
+
 // Over a board of engine/seam.h: compacts the square list, searches the
 // node at cply exactly (xeval), restores nsqrs.
 template <class B> void fastsearch();

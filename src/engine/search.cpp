@@ -51,6 +51,17 @@ int16_t finalof(int cw, int cb) {
     return static_cast<int16_t>(losemode ? -v : v);
 }
 
+// The value of a node scored as a leaf, from its score and counts.
+int16_t leafvalue(int16_t score, int cw, int cb, int empty) {
+    int16_t v = score;
+    if (empty > 15) v = static_cast<int16_t>(v + cb - cw);
+    if (cw < lowlimit) v = static_cast<int16_t>(v - 4 * (lowlimit - cw));
+    if (cb < lowlimit) v = static_cast<int16_t>(v + 4 * (lowlimit - cb));
+    if (v >= 0) v = static_cast<int16_t>(v + 1);
+    if (cw < 1 || cb < 1) v = finalof(cw, cb);
+    return v;
+}
+
 template <class B> void rootscan();
 
 // The move loop of the root's search, for the iteration loop.
@@ -196,7 +207,19 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
         child.lo = lo;
         child.hi = hi;
         child.upbest = best;
-        const int16_t v = down<B>(n, child);
+        // A child that node() scores as a leaf reads nothing of the board
+        // or the list cursors: it is scored here, and the board taken back.
+        const int childempty = nempty - child.cw - child.cb;
+        int16_t v;
+        if (!(childempty < 5 && fastend) && childempty > 0 &&
+            ((child.ccut > iqcutoff && childempty > 2) || p + 1 >= kMaxPly)) {
+            ++nodecount;
+            if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
+            v = leafvalue(child.upscore, child.cw, child.cb, childempty);
+            B::restorenode();
+        } else {
+            v = down<B>(n, child);
+        }
         mveval[c] = v;
         // what the display and the root's steps read
         if (Root || debugflag) {
@@ -261,15 +284,7 @@ template <class B> int16_t node(int p, const Up& up) {
     int16_t spent = up.ccut, score = up.upscore;
     // A node at the deepest ply the tables allow is scored as a leaf, so a
     // long line of forced moves and passes ends there.
-    if ((spent > iqcutoff && p > 1 && empty > 2) || p >= kMaxPly) {
-        int16_t v = score;
-        if (empty > 15) v = static_cast<int16_t>(v + cb - cw);
-        if (cw < lowlimit) v = static_cast<int16_t>(v - 4 * (lowlimit - cw));
-        if (cb < lowlimit) v = static_cast<int16_t>(v + 4 * (lowlimit - cb));
-        if (v >= 0) v = static_cast<int16_t>(v + 1);
-        if (cw < 1 || cb < 1) v = finalof(cw, cb);
-        return v;
-    }
+    if ((spent > iqcutoff && p > 1 && empty > 2) || p >= kMaxPly) return leafvalue(score, cw, cb, empty);
     if (zapticks != 0 && pc::ticks() - starttime > zapticks) {
         iqcutoff = zapiq;
         zapmove = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/endgame.h"
 #include "engine/movelist.h"
 #include "engine/root.h"
 #include "engine/search.h"
@@ -419,6 +420,120 @@ TYPED_TEST(FastBoard, SearchesMatchThePlainBoard) {
     oddbits = keep[6];
     bestflag = 0;
     timepermove = 5;
+}
+
+// The exact search alone, entered as the main search enters it, on the
+// board and on the plain board: positions with up to four empty squares on
+// every size and shape the board takes, either side to move, a node above
+// that passed or not, and windows, plies and switches that decide where
+// the search stops, how deep it is counted and what it records. The value,
+// the nodes, maxply, the best-move records of every ply it reaches, the
+// ends of the best lines, the board and the square list's order after it
+// are the plain board's.
+TYPED_TEST(FastBoard, ExactSearchAloneMatchesThePlainBoard) {
+    using B = TypeParam;
+    constexpr int span = Sizes<B>::hi - Sizes<B>::lo + 1;
+    struct Window {
+        int lo, hi;
+    };
+    const Window windows[] = {{-32000, 32000}, {-19999, 19999}, {-32767, 32767}, {-5, 5},
+                              {20004, 32767},  {-32767, -20020}, {3, 3},        {-20000, 20000}};
+    // the best value so far of the node above
+    const int upbests[] = {32000, -32000, 20010, 0, -20004, 20002, -20000};
+    struct Switches {
+        int16_t trim, odd2, zap, lose;
+    };
+    const Switches switches[] = {{1, 0, 0, 0}, {1, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 0, 0}, {1, 0, 1, 0}};
+    const int plies[] = {2, 9, 14, 15, 16, 30};
+    std::mt19937 rng(4 + span);
+    const int16_t keep[4] = {trimflag, oddbits2, zapmove, losemode};
+    int searched = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int size = Sizes<B>::lo + round % span, shape = (round / span) % 16;
+        startboard(size, shape);
+        // to the last squares, or as near as the game gets
+        randomplay(rng, nempty - 4 - 4 + static_cast<int>(rng() % 8));
+        countpieces();
+        if (nsqrs > 4) continue;
+        const Window& w = windows[rng() % 8];
+        const int upbest = upbests[rng() % 7];
+        const Switches& sw = switches[rng() % 5];
+        const int p = plies[rng() % 6], side = 1 + static_cast<int>(rng() % 2);
+        const bool uppass = rng() % 4 == 0;
+        // maxply before the search: below, within or past the plies it reaches
+        const int16_t startmax = static_cast<int16_t>(rng() % 2 ? 0 : p + static_cast<int>(rng() % 10) - 1);
+        bestflag = static_cast<int16_t>(rng() % 2 ? 0 : 15);
+        trimflag = sw.trim;
+        oddbits2 = sw.odd2;
+        losemode = sw.lose;
+        ccolor = static_cast<int16_t>(side);
+        rootstate();
+        int16_t start[kBoardCells];
+        std::memcpy(start, board, sizeof start);
+        const std::vector<int16_t> list(sqrpos, sqrpos + kSquareList + 1), xs(sqrx, sqrx + kSquareList + 1),
+            ys(sqry, sqry + kSquareList + 1);
+        const int16_t count = nsqrs;
+        struct Result {
+            int16_t value, depth, records[3][kPlyTables], line[16][16], list[kSquareList + 1];
+            int64_t nodes;
+            std::vector<int> position;
+        };
+        auto run = [&](bool fast) {
+            std::memcpy(board, start, sizeof start);
+            std::copy(list.begin(), list.end(), sqrpos);
+            std::copy(xs.begin(), xs.end(), sqrx);
+            std::copy(ys.begin(), ys.end(), sqry);
+            nsqrs = count;
+            for (int q = 0; q < kPlyTables; ++q) {
+                tbesteval[q] = 7;
+                tbestxmove[q] = tbestymove[q] = 9;
+            }
+            for (auto& row : bestline)
+                for (int16_t& c : row) c = 5;
+            cply = static_cast<int16_t>(p);
+            maxply = startmax;
+            shortply = 1;
+            zapmove = sw.zap;
+            nodecount = 0;
+            Result o{};
+            if (fast) {
+                EXPECT_TRUE(B::enter());
+                o.value = fastsearch<B>(side, nwhite, nblack, w.lo, w.hi, upbest, uppass);
+                o.position = position<B>();
+                B::leave();
+            } else {
+                o.value = fastsearch<PlainBoard>(side, nwhite, nblack, w.lo, w.hi, upbest, uppass);
+                o.position = position<PlainBoard>();
+            }
+            zapmove = 0;
+            o.depth = maxply;
+            o.nodes = nodecount;
+            std::memcpy(o.records[0], tbesteval, sizeof o.records[0]);
+            std::memcpy(o.records[1], tbestxmove, sizeof o.records[1]);
+            std::memcpy(o.records[2], tbestymove, sizeof o.records[2]);
+            std::memcpy(o.line, bestline, sizeof bestline);
+            std::memcpy(o.list, sqrpos, sizeof o.list);
+            return o;
+        };
+        const Result plain = run(false), fast = run(true);
+        const std::string what = std::to_string(size) + "x" + std::to_string(size) + " shape " +
+                                 std::to_string(shape) + " round " + std::to_string(round);
+        EXPECT_EQ(fast.value, plain.value) << what;
+        EXPECT_EQ(fast.nodes, plain.nodes) << what;
+        EXPECT_EQ(fast.depth, plain.depth) << what;
+        EXPECT_EQ(std::memcmp(fast.records, plain.records, sizeof plain.records), 0) << what;
+        EXPECT_EQ(std::memcmp(fast.line, plain.line, sizeof plain.line), 0) << what;
+        EXPECT_EQ(std::memcmp(fast.list, plain.list, sizeof plain.list), 0) << what;
+        EXPECT_EQ(fast.position, plain.position) << what;
+        EXPECT_EQ(std::memcmp(board, start, sizeof start), 0) << what;
+        ++searched;
+    }
+    trimflag = keep[0];
+    oddbits2 = keep[1];
+    zapmove = keep[2];
+    losemode = keep[3];
+    bestflag = 0;
+    EXPECT_GT(searched, 200);
 }
 
 }  // namespace
