@@ -127,7 +127,10 @@ inline int scan(int x, int y, int c, int& sum, int* k) {
 
 }  // namespace
 
-int lbtest(int x, int y, int c, int& sum) { return count(x, y, c, sum); }
+int lbtest(int x, int y, int c, int& sum) {
+    lbsettle();
+    return count(x, y, c, sum);
+}
 
 namespace {
 
@@ -217,14 +220,32 @@ inline Key piecekey(int x, int y, int c) {
 
 }  // namespace
 
+int lbpending = -1;
+
 void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
+    lbsettle();
     lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs, lbkey};
     runs<true>(x, y, dirs);
     placesquare(x, y, c);
     lbkey ^= piecekey(x, y, c);
 }
 
+void lbdefer(int x, int y, int c, uint64_t dirs, int p) {
+    lbsettle();
+    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs, lbkey};
+    lbpending = p;
+}
+
+void lbmakepending() {
+    const LbMove& m = lbmoves[lbpending];
+    lbpending = -1;
+    runs<true>(m.x, m.y, m.dirs);
+    placesquare(m.x, m.y, m.c);
+    lbkey ^= piecekey(m.x, m.y, m.c);
+}
+
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
+    lbsettle();
     int k[8], sum;
     const int n = scan(x, y, c, sum, k);
     dirs = 0;
@@ -235,11 +256,21 @@ int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
 // A node's position is the one it was entered with until it makes a move:
 // the restore takes that move back (the captured pieces to the other colour,
 // the square emptied), which costs less than copying every line.
-void lbsavenode(int p) { lbmoves[p].made = false; }
+void lbsavenode(int p) {
+    lbsettle();
+    lbmoves[p].made = false;
+}
 
 void lbrestorenode(int p) {
     LbMove& m = lbmoves[p];
     if (!m.made) return;
+    if (lbpending == p) {
+        // never made: nothing to take back
+        lbpending = -1;
+        m.made = false;
+        return;
+    }
+    lbsettle();
     runs<false>(m.x, m.y, m.dirs);
     placesquare(m.x, m.y, m.c);
     lbkey = m.key;
@@ -289,6 +320,7 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
+    lbpending = -1;
     colbase = n - 1;
     diagbase = 3 * n - 1;
     antibase = 4 * n - 3;
@@ -331,6 +363,7 @@ bool lbenter() {
 }
 
 void lbswapped(int a, int b) {
+    lbsettle();
     lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
     lbrank[sqry[b]][sqrx[b]] = static_cast<uint16_t>(b);
 }
@@ -436,6 +469,7 @@ template <bool Fresh> [[gnu::always_inline]] inline void putlist(const Found& f,
 // rows by one pass upward and one downward), then taken in square-list
 // order.
 void lbgenmoves() {
+    lbsettle();
     nmoves = 0;
     execmove = 0;
     const int16_t cc = ccolor;

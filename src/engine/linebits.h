@@ -37,7 +37,19 @@ void lbswapped(int a, int b);              // list positions a and b were exchan
 void lbsavenode(int p);
 void lbrestorenode(int p);
 
+// Most moves the search makes are taken back before anything reads the
+// board (a child scored as a leaf in its parent's loop): a move is made on
+// the line words only when they are next read, and one taken back before
+// that costs nothing. lbpending: the ply of the move not yet made, or -1.
+extern int lbpending;
+void lbdefer(int x, int y, int c, uint64_t dirs, int p);
+void lbmakepending();
+inline void lbsettle() {
+    if (lbpending >= 0) lbmakepending();
+}
+
 inline bool lbempty(int x, int y) {
+    lbsettle();
     return (lbopen[y] & ~lbocc[y - 1]) >> x & 1;
 }
 
@@ -52,7 +64,7 @@ struct LineBoard {
     static void genmoves() { lbgenmoves(); }
     static void play(int k) {
         ceval = raw[k];
-        lbplayrun(cxpos, cypos, ccolor, dirs[k], cply);
+        lbdefer(cxpos, cypos, ccolor, dirs[k], cply);
     }
     static void swapentries(int a, int b) {
         const uint64_t d = dirs[a];
@@ -85,6 +97,7 @@ struct LineBoard {
     static int column(int i) { return sqrx[i]; }
     static int row(int i) { return sqry[i]; }
     static int at(int x, int y) {
+        lbsettle();
         return (lbocc[y - 1] >> x & 1) ? (lbwhite[y - 1] >> x & 1) ? 1 : 2 : 0;
     }
 

@@ -363,6 +363,94 @@ TEST(LineWords, ListsMetAgainAfterManyOthersAreTheListsFirstMade) {
     }
 }
 
+// What a read of board B sees right after the entry i of the root's list is
+// played at ply 1 (each read first, before anything else reads the board),
+// and the position once the move is taken back: kind 0 the empty squares,
+// 1 the tests of the other side, 2 its list, 3 a flip of its one ply down
+// and the position then, 4 nothing read at all; with first, the position
+// read before all that.
+template <class B> std::vector<int> afterplay(int side, int i, int kind, bool first) {
+    std::vector<int> seen;
+    cply = 1;
+    ccolor = static_cast<int16_t>(side);
+    B::genmoves();
+    B::savenode();
+    cxpos = mvx[i];
+    cypos = mvy[i];
+    B::play(i);
+    seen.push_back(ceval);
+    if (first) position<B>();
+    const int other = 3 - side;
+    if (kind == 0) {
+        for (int j = 1; j <= nsqrs; ++j) seen.push_back(B::empty(j));
+    } else if (kind == 1) {
+        for (int j = 1; j <= nsqrs; ++j)
+            if (B::empty(j)) seen.push_back(B::test(j, other));
+    } else if (kind == 2) {
+        cply = 2;
+        ccolor = static_cast<int16_t>(other);
+        B::genmoves();
+        for (int j = 1; j <= nmoves; ++j) seen.insert(seen.end(), {mvx[j], mvy[j], mveval[j], mvflip[j]});
+        cply = 1;
+    } else if (kind == 3) {
+        cply = 2;
+        B::savenode();
+        for (int j = 1; j <= nsqrs; ++j)
+            if (B::empty(j) && B::test(j, other)) {
+                seen.push_back(B::flip(j, other));
+                const std::vector<int> there = position<B>();
+                seen.insert(seen.end(), there.begin(), there.end());
+                break;
+            }
+        B::restorenode();
+        cply = 1;
+    }
+    B::restorenode();
+    const std::vector<int> back = position<B>();
+    seen.insert(seen.end(), back.begin(), back.end());
+    return seen;
+}
+
+// The line words make a move when they are next read: whatever reads them
+// first after a move sees the position with the move made, as the plain
+// board does, and a move taken back unread leaves the root's position. (A
+// flip one ply down is held against the move read at once: the plain
+// board keeps a node's board by the search's stack, not by ply.)
+TEST(LineWords, EveryReadAfterAMoveSeesTheMoveMade) {
+    std::mt19937 rng(44);
+    int checked = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int size = 12 + round % 8;
+        startboard(size, round % 16);
+        randomplay(rng, 4 + static_cast<int>(rng() % (size * size / 2)));
+        const int16_t side = ccolor;
+        rootstate();
+        int16_t saved[kBoardCells];
+        std::memcpy(saved, board, sizeof saved);
+        PlainBoard::genmoves();
+        const int n = nmoves;
+        if (n == 0) continue;
+        const int i = 1 + static_cast<int>(rng() % n);
+        for (int kind = 0; kind <= 4; ++kind) {
+            ASSERT_TRUE(LineBoard::enter());
+            const std::vector<int> fast = afterplay<LineBoard>(side, i, kind, false);
+            LineBoard::leave();
+            ASSERT_TRUE(LineBoard::enter());
+            const std::vector<int> made = afterplay<LineBoard>(side, i, kind, true);
+            LineBoard::leave();
+            EXPECT_EQ(fast, made) << size << " round " << round << " kind " << kind;
+            if (kind != 3) {
+                const std::vector<int> plain = afterplay<PlainBoard>(side, i, kind, false);
+                EXPECT_EQ(fast, plain) << size << " round " << round << " kind " << kind;
+            }
+            EXPECT_EQ(std::memcmp(board, saved, sizeof saved), 0);
+            std::memcpy(board, saved, sizeof saved);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
 // Whole searches on the board and on the plain board, over its sizes, the
 // shapes and the switches: the same result, depth, node count, best line,
 // board and square-list order afterwards; some iterating against the clock
