@@ -222,14 +222,6 @@ inline Key piecekey(int x, int y, int c) {
 
 int lbpending = -1;
 
-void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
-    lbsettle();
-    lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs, lbkey};
-    runs<true>(x, y, dirs);
-    placesquare(x, y, c);
-    lbkey ^= piecekey(x, y, c);
-}
-
 void lbdefer(int x, int y, int c, uint64_t dirs, int p) {
     lbsettle();
     lbmoves[p] = {true, static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(c), dirs, lbkey};
@@ -242,6 +234,11 @@ void lbmakepending() {
     runs<true>(m.x, m.y, m.dirs);
     placesquare(m.x, m.y, m.c);
     lbkey ^= piecekey(m.x, m.y, m.c);
+}
+
+void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
+    lbdefer(x, y, c, dirs, p);
+    lbmakepending();
 }
 
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
