@@ -163,20 +163,17 @@ template <class W> void Bits<W>::leave() {
     }
 }
 
-// The list on the words: every legal move with its flip mask and score, in
-// square-list order.
-template <class W> void Bits<W>::genmoves() {
-    using T = BitsTables<W>;
+// The node's moves on the words, by the ray directions they capture along.
+template <class W> int Bits<W>::prepare() {
     nmoves = 0;
     execmove = 0;
-    const int16_t cc = ccolor;
-    const W own = cc == 1 ? white : black;
-    const W opp = cc == 1 ? black : white;
+    const W own = ccolor == 1 ? white : black;
+    const W opp = ccolor == 1 ? black : white;
     const W empty = open & ~(own | opp) & list;
     const W side = opp & sidemask<W>();
-    // md[d]: the squares that capture along ray direction d; a line grown
-    // eastward from own captures westward from its end, and so on
-    W md[8];
+    // capture[d]: the squares that capture along ray direction d; a line
+    // grown eastward from own captures westward from its end, and so on
+    W* const md = capture;
     md[4] = grow<W, 1>(own, side) & empty;
     md[0] = grow<W, -1>(own, side) & empty;
     md[5] = grow<W, S>(own, opp) & empty;
@@ -187,53 +184,83 @@ template <class W> void Bits<W>::genmoves() {
     md[2] = grow<W, -(S + 1)>(own, side) & empty;
     const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
     legal[cply] = lg;
-    // The flips of each move and its table sum and count packed as in
-    // gain, gathered direction by direction over the moves that capture in
-    // that direction; j is the own piece that closes a capture. Both stay 0
-    // but for the moves of the list being made.
+    return count(lg);
+}
+
+namespace {
+
+// Over the moves that prepare() found: the table sum and count of each
+// move's captures packed as in gain, and with Masks its flips, gathered
+// direction by direction over the moves that capture in that direction (j
+// is the own piece that closes a capture); then emit(s, a, flips) for each
+// move in square-list order. The gathered words stay 0 but for the moves
+// of the node being listed.
+template <class W, bool Masks, class E> inline void gather(E emit) {
+    using B = Bits<W>;
+    using T = BitsTables<W>;
+    const W* const md = B::capture;
+    const W nopp = ~(ccolor == 1 ? B::black : B::white);
     W* const flipsof = T::flipsof;
     int32_t* const acc = T::acc;
-    const W nopp = ~opp;
     for (int d = 0; d < 4; ++d)
         eachbit(md[d], [&](int s) {
-            const W r = rays.r[s][d];
-            const int j = lowbit(r & nopp);
-            flipsof[s] |= r & rays.below[j];
+            const W r = B::rays.r[s][d];
+            const int j = B::lowbit(r & nopp);
+            if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
             acc[s] += T::gain[s][j];
         });
     for (int d = 4; d < 8; ++d)
         eachbit(md[d], [&](int s) {
-            const W r = rays.r[s][d];
-            const int j = highbit(r & nopp);
-            flipsof[s] |= r & rays.above[j];
+            const W r = B::rays.r[s][d];
+            const int j = B::highbit(r & nopp);
+            if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
             acc[s] += T::gain[s][j];
         });
-    const int base = static_cast<int>(mvx - xmvx);
-    const int sign = cc == 2 ? -1 : 1;
+    const int sign = ccolor == 2 ? -1 : 1;
     int k = 0;
-    auto emit = [&](int s) {
+    auto one = [&](int s) {
         const int32_t a = acc[s];
         const int sum = static_cast<int32_t>(static_cast<uint32_t>(a) << (32 - kCountShift)) >> (32 - kCountShift);
         const int ev = sign * (T::val[s] + 2 * sum);
-        ++k;
+        emit(++k, s, ev, (a - sum) >> kCountShift);
+        acc[s] = 0;
+        if constexpr (Masks) flipsof[s] = 0;
+    };
+    const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
+    if (B::sorted) {
+        // the bits themselves are in list order
+        eachbit(lg, one);
+    } else {
+        W ranks = 0;   // bit r - 1 for list position r
+        eachbit(lg, [&](int s) { ranks |= B::bitof(B::rank[s] - 1); });
+        eachbit(ranks, [&](int r) { one(B::bit[r + 1]); });
+    }
+    nmoves = static_cast<int16_t>(k);
+}
+
+}  // namespace
+
+// The list on the words: every legal move with its flip mask and score, in
+// square-list order.
+template <class W> void Bits<W>::emitlist() {
+    using T = BitsTables<W>;
+    const int base = static_cast<int>(mvx - xmvx);
+    gather<W, true>([&](int k, int s, int ev, int n) {
         mvx[k] = T::column[s];
         mvy[k] = T::row[s];
         mveval[k] = static_cast<int16_t>(ev);
-        mvflip[k] = static_cast<int16_t>((a - sum) >> kCountShift);
-        mask[base + k] = flipsof[s];
+        mvflip[k] = static_cast<int16_t>(n);
+        mask[base + k] = T::flipsof[s];
         raw[base + k] = static_cast<int16_t>(ev);
-        acc[s] = 0;
-        flipsof[s] = 0;
-    };
-    if (sorted) {
-        // the bits themselves are in list order
-        eachbit(lg, emit);
-    } else {
-        W ranks = 0;   // bit r - 1 for list position r
-        eachbit(lg, [&](int s) { ranks |= bitof(rank[s] - 1); });
-        eachbit(ranks, [&](int r) { emit(bit[r + 1]); });
-    }
-    nmoves = static_cast<int16_t>(k);
+    });
+}
+
+template <class W> void Bits<W>::emitleaves(Leaf* e) {
+    using T = BitsTables<W>;
+    gather<W, false>([&](int k, int s, int ev, int n) {
+        e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(T::column[s]),
+                static_cast<uint8_t>(T::row[s]), static_cast<uint8_t>(n), 0};
+    });
 }
 
 template struct Bits<uint64_t>;

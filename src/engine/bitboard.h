@@ -114,6 +114,7 @@ template <class W> struct Bits {
     static inline bool moved;           // bit[] holds the list's order, the square list not yet
     static inline W saved[kPlyTables][2];   // a node's words, as the board stack holds its board
     static inline W legal[kPlyTables];      // the squares of the node's move list
+    static inline W capture[8];             // by prepare(): the moves that capture along each ray direction
     // Flip mask and move score of each store entry, beside the four arrays
     // of the move-list store: the score mveval starts from, before the
     // killer bonus and the search values change it.
@@ -122,7 +123,17 @@ template <class W> struct Bits {
 
     static bool enter();
     static void leave();
-    static void genmoves();
+    // genmoves in two steps: prepare() finds the node's moves and gives
+    // their number, then emitlist() writes the list, or emitleaves() only
+    // what a loop over leaf children reads.
+    static constexpr bool leafmoves = true;
+    static int prepare();
+    static void emitlist();
+    static void emitleaves(Leaf* e);
+    static void genmoves() {
+        prepare();
+        emitlist();
+    }
 
     static void play(int k) {
         ceval = raw[k];

@@ -418,8 +418,9 @@ struct Found {
 };
 
 // The list of n moves at the node's cursors from what was found, in list
-// order; with Fresh, the values are the table sums and the list is kept.
-template <bool Fresh> [[gnu::always_inline]] inline void putlist(const Found& f, int cc, int n) {
+// order, or with Leaves only what a loop over leaf children reads, in e;
+// with Fresh, the values are the table sums and the list is kept.
+template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(const Found& f, int cc, int n, Leaf* e) {
     const int base = static_cast<int>(mvx - xmvx);
     uint64_t at = 0;
     if constexpr (Fresh) {
@@ -427,11 +428,11 @@ template <bool Fresh> [[gnu::always_inline]] inline void putlist(const Found& f,
         at = lbringat;
         if ((at & (kRing - 1)) + n > kRing) at = (at | (kRing - 1)) + 1;
         lbringat = at + n;
-        Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
-        e.key = lbkey;
-        e.at = at;
-        e.gen = lbgen;
-        e.n = static_cast<uint32_t>(n);
+        Kept& kp = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
+        kp.key = lbkey;
+        kp.at = at;
+        kp.gen = lbgen;
+        kp.n = static_cast<uint32_t>(n);
     }
     int k = 0;
     for (int w = 0; w < 6; ++w) {
@@ -448,29 +449,40 @@ template <bool Fresh> [[gnu::always_inline]] inline void putlist(const Found& f,
                 lbringev[i] = static_cast<int16_t>(ev);
             }
             ++k;
-            mvx[k] = static_cast<int16_t>(x);
-            mvy[k] = static_cast<int16_t>(y);
-            mveval[k] = static_cast<int16_t>(ev);
-            mvflip[k] = static_cast<int16_t>(f.count[y][x]);
-            LineBoard::dirs[base + k] = f.dirs[y][x];
-            LineBoard::raw[base + k] = static_cast<int16_t>(ev);
+            if constexpr (Leaves) {
+                e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(x),
+                        static_cast<uint8_t>(y), static_cast<uint8_t>(f.count[y][x]), 0};
+            } else {
+                mvx[k] = static_cast<int16_t>(x);
+                mvy[k] = static_cast<int16_t>(y);
+                mveval[k] = static_cast<int16_t>(ev);
+                mvflip[k] = static_cast<int16_t>(f.count[y][x]);
+                LineBoard::dirs[base + k] = f.dirs[y][x];
+                LineBoard::raw[base + k] = static_cast<int16_t>(ev);
+            }
         }
     }
     nmoves = static_cast<int16_t>(k);
 }
+
+// What lbprepare found for the node's list to be written: the moves, and
+// whether they came from a kept list (else they are new and to be kept).
+Found lbfound;
+bool lbfromkept;
+int lbfoundn;
 
 }  // namespace
 
 // genmoves on the line words: a list kept for the position, or the squares
 // that capture, found for whole rows at once (along a row by a fill, across
 // rows by one pass upward and one downward), then taken in square-list
-// order.
-void lbgenmoves() {
+// order (by lbemitlist or lbemitleaves).
+int lbprepare() {
     lbsettle();
     nmoves = 0;
     execmove = 0;
     const int16_t cc = ccolor;
-    Found f;
+    Found& f = lbfound;
     f.ranks[0] = f.ranks[1] = f.ranks[2] = f.ranks[3] = f.ranks[4] = f.ranks[5] = 0;
     if (cc == 2) lbkey ^= lbkeys.black;
     const Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
@@ -497,9 +509,10 @@ void lbgenmoves() {
             const int r = lbrank[y][x] - 1;
             f.ranks[r >> 6] |= 1ull << (r & 63);
         }
-        putlist<false>(f, cc, 0);
         if (cc == 2) lbkey ^= lbkeys.black;
-        return;
+        lbfromkept = true;
+        lbfoundn = static_cast<int>(e.n);
+        return lbfoundn;
     }
     const int n = nsize;
     // the white words are the opponent's where the side to move is black
@@ -588,8 +601,25 @@ void lbgenmoves() {
         gather(6, 3, true);
         gather(7, 3, false);
     }
-    putlist<true>(f, cc, found);
+    if (cc == 2) lbkey ^= lbkeys.black;
+    lbfromkept = false;
+    lbfoundn = found;
+    return found;
+}
+
+// The list is kept under the key of the position with the side to move.
+template <bool Leaves> inline void emit(Leaf* e) {
+    const int16_t cc = ccolor;
+    if (lbfromkept) {
+        putlist<false, Leaves>(lbfound, cc, 0, e);
+        return;
+    }
+    if (cc == 2) lbkey ^= lbkeys.black;
+    putlist<true, Leaves>(lbfound, cc, lbfoundn, e);
     if (cc == 2) lbkey ^= lbkeys.black;
 }
+
+void lbemitlist() { emit<false>(nullptr); }
+void lbemitleaves(Leaf* e) { emit<true>(e); }
 
 }  // namespace kx

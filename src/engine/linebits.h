@@ -25,7 +25,10 @@ extern uint32_t lbopen[20];                // per row, bit x: list squares empty
 alignas(16) extern uint32_t lblegal[kPlyTables][24];
 
 bool lbenter();   // set up at the root; false when the position does not suit
-void lbgenmoves();
+// genmoves in two steps, as the word boards do it (engine/bitboard.h)
+int lbprepare();
+void lbemitlist();
+void lbemitleaves(Leaf* e);
 // The move of c at (x, y) from the counts by direction that genmoves keeps
 // (five bits each, E, W, S, N, SE, NW, SW, NE) in the entry's flip mask.
 void lbplayrun(int x, int y, int c, uint64_t dirs, int p);   // the move made at ply p
@@ -61,7 +64,14 @@ struct LineBoard {
 
     static bool enter() { return lbenter(); }
     static void leave() {}
-    static void genmoves() { lbgenmoves(); }
+    static constexpr bool leafmoves = true;
+    static int prepare() { return lbprepare(); }
+    static void emitlist() { lbemitlist(); }
+    static void emitleaves(Leaf* e) { lbemitleaves(e); }
+    static void genmoves() {
+        lbprepare();
+        lbemitlist();
+    }
     static void play(int k) {
         ceval = raw[k];
         lbdefer(cxpos, cypos, ccolor, dirs[k], cply);

@@ -21,6 +21,16 @@ extern int16_t *mvx, *mvy, *mveval, *mvflip;
 extern int16_t nmoves, cmove;
 extern int16_t killerx, killery;
 
+// A move of a node whose children are all scored as leaves in its loop:
+// what that loop reads of it, with nothing kept for a board to make it.
+struct Leaf {
+    int16_t key;     // its place in the order, as mveval (the killer bonus added later)
+    int16_t raw;     // its score, as play() gives ceval
+    uint8_t x, y;    // column and row
+    uint8_t flips;   // pieces it turns
+    uint8_t unused;
+};
+
 // On the plain board, outside a search.
 void genmoves();
 void picknextmove();

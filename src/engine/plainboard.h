@@ -16,6 +16,7 @@ namespace kx {
 struct PlainBoard {
     static bool enter() { return true; }
     static void leave() {}
+    static constexpr bool leafmoves = false;   // no split list: the reference does it one way
     static void genmoves();
 
     static void play(int) {

@@ -11,6 +11,10 @@
 //   genmoves()          the node's list at mvx ... mvflip (nmoves entries, in
 //                       square-list order) with the board's own data of each
 //                       entry: what play() needs to make the move
+//   prepare()           with leafmoves true, genmoves in two steps: the
+//   emitlist()          node's number of moves, then either the list as
+//   emitleaves(e)       genmoves() makes it or, when every child will be
+//                       scored as a leaf, only e[1 .. n] (Leaf, movelist.h)
 //   play(k)             makes the move of store entry k (the node's cursor
 //                       plus cmove) for ccolor; ceval = its move score
 //   swapentries(a, b)   store entries a and b were exchanged

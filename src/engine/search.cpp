@@ -265,6 +265,91 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
     return best;
 }
 
+// The moves of a node whose children are all leaves, in square-list order.
+Leaf leafentries[kSquareList + 1];
+
+// scan() for a node below the root whose children are all scored as
+// leaves, over leafentries[1 .. n]: the same order, values and records, and
+// the loop's globals left as scan() leaves them, with no list kept and no
+// move made.
+int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score, int16_t lo,
+                 int16_t hi, int n) {
+    Leaf* const e = leafentries;
+    if (p <= bestflag) bestline[p][p] = 0;
+    killerx = tbestxmove[p];
+    killery = tbestymove[p];
+    int16_t best = colour == 1 ? -32000 : 32000;
+    tbesteval[p] = best;
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    ccolor = static_cast<int16_t>(colour);
+    nmoves = static_cast<int16_t>(n);
+    if (killerflag && killerx != 0)
+        for (int i = 1; i <= n; ++i)
+            if (e[i].x == killerx && e[i].y == killery) {
+                e[i].key = static_cast<int16_t>(e[i].key + (colour == 2 ? -20 : 20));
+                break;
+            }
+    const int childempty = nempty - cw - cb - 1;
+    const int flip = colour == 1 ? 0 : -1;   // ~key orders the keys the other way round
+    int16_t v = best;
+    int c = 1;
+    for (;; ++c) {
+        // selection as picknextmove does it: the first of the greatest, swapped in
+        int at = c, top = e[c].key ^ flip;
+        for (int i = c + 1; i <= n; ++i) {
+            const int k = e[i].key ^ flip;
+            const bool better = k > top;
+            at = better ? i : at;
+            top = better ? k : top;
+        }
+        const Leaf m = e[at];
+        e[at] = e[c];
+        e[c] = m;
+        const int x = m.x, y = m.y, nf = m.flips;
+        const int16_t ce = static_cast<int16_t>(losemode ? -m.raw : m.raw);
+        const int16_t upscore = static_cast<int16_t>(score + ce);
+        const int childcw = colour == 1 ? cw + nf + 1 : cw - nf;
+        const int childcb = colour == 1 ? cb - nf : cb + nf + 1;
+        ++nodecount;
+        if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
+        v = leafvalue(upscore, childcw, childcb, childempty);
+        if (trimflag) {
+            if (colour == 2) {
+                if (v < hi) hi = v;
+            } else {
+                if (v > lo) lo = v;
+            }
+        }
+        bool cut = false;
+        if (colour == 1 ? v > best : v < best) {
+            if (zapmove == 0) {
+                best = v;
+                tbesteval[p] = v;
+                tbestxmove[p] = static_cast<int16_t>(x);
+                tbestymove[p] = static_cast<int16_t>(y);
+                if (p < bestflag) newbestline(p, y * 32 + x);
+            }
+            if (p > shortply) {
+                if (colour == 1)
+                    cut = (up.upbest <= v && !up.uppass) || v >= hi;
+                else
+                    cut = (up.upbest >= v && !up.uppass) || v <= lo;
+            }
+            cut = cut || lo >= hi;
+        }
+        if (cut || c == n) {
+            // what scan() leaves of its last move
+            cmove = static_cast<int16_t>(c);
+            cxpos = static_cast<int16_t>(x);
+            cypos = static_cast<int16_t>(y);
+            nflip = static_cast<int16_t>(nf);
+            ceval = ce;
+            return cut ? v : best;
+        }
+    }
+}
+
 // The root's move loop as the iteration loop runs it: the root's state from
 // its ply tables, the window from the globals.
 template <class B> void rootscan() {
@@ -290,9 +375,27 @@ template <class B> int16_t node(int p, const Up& up) {
         zapmove = 1;
     }
     ccolor = static_cast<int16_t>(colour);
-    B::genmoves();
-    if (oddbits) B::genmoves();
-    const int n = nmoves;
+    int n;
+    // Whether every child is scored as a leaf in the loop: then the loop
+    // reads no list and makes no move (a corner move costs one less).
+    bool leaves = false;
+    if constexpr (B::leafmoves) {
+        n = B::prepare();
+        const int16_t after = static_cast<int16_t>(spent + (n < 8 ? n + 4 : n / 2 + 7));
+        leaves = n > 1 && p > 1 && debugflag == 0 && oddbits == 0 && empty - 1 > 2 &&
+                 !(empty - 1 < 5 && fastend) && after - 1 > iqcutoff &&
+                 !(shortflag && iqcutoff / 2 > after && doingshort == 0);
+        if (leaves) {
+            B::emitleaves(leafentries);
+        } else {
+            B::emitlist();
+            if (oddbits) B::genmoves();
+        }
+    } else {
+        B::genmoves();
+        if (oddbits) B::genmoves();
+        n = nmoves;
+    }
     if (n > 1) {
         spent = static_cast<int16_t>(spent + (n < 8 ? n + 4 : n / 2 + 7));
     } else if (p > 2 && up.up2moves < 2) {
@@ -317,8 +420,9 @@ template <class B> int16_t node(int p, const Up& up) {
         tcblack[1] = static_cast<int16_t>(cb);
         tnmoves[1] = static_cast<int16_t>(n);
     }
-    B::savenode();
     shortply = 1;
+    if (leaves) return leafscan(p, up, colour, cw, cb, score, up.lo, up.hi, n);
+    B::savenode();
     if (p == 1 && iterate && timepermove != 0 && n > 0) {
         rootloop = rootscan<B>;
         iterloop();
