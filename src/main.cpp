@@ -18,7 +18,7 @@ namespace {
 
 const char usage[] =
     "Usage: kestrix [--window | --terminal] [--home]\n"
-    "       kestrix --bench [--iq N] [--set NAME=0|1] [FILE ...]\n"
+    "       kestrix --bench [--iq N] [--set NAME=0|1] [--plain] [FILE ...]\n"
     "       kestrix --gtp\n"
     "       kestrix --help | --version\n"
     "\n"
@@ -35,6 +35,8 @@ const char usage[] =
     "    --set NAME=0|1  a search switch off or on for the run: killerflag,\n"
     "                  trimflag, shortflag, mobflag, fastend, oddbits, oddbits2,\n"
     "                  losemode\n"
+    "    --plain       search on the plain board only: the straightforward\n"
+    "                  engine, the same trees, to measure the faster boards by\n"
     "  --gtp           speak the Go Text Protocol (Othello) on standard input\n"
     "                  and output, for a GTP front end\n"
     "  -h, --help      show this help and exit\n"
@@ -51,7 +53,7 @@ const char usage[] =
     "when neither a window nor a terminal could be had.\n";
 
 const char benchusage[] =
-    "Usage: kestrix --bench [--iq N] [--set NAME=0|1] [FILE ...]\n"
+    "Usage: kestrix --bench [--iq N] [--set NAME=0|1] [--plain] [FILE ...]\n"
     "\n"
     "Searches each position once with randomness and the book off and prints\n"
     "its node count, then a line with the total: a fingerprint of the search.\n"
@@ -60,6 +62,8 @@ const char benchusage[] =
     "  --iq N          the strength to search at, 0 to 10000 (default 50)\n"
     "  --set NAME=0|1  a search switch off or on: killerflag, trimflag,\n"
     "                  shortflag, mobflag, fastend, oddbits, oddbits2, losemode\n"
+    "  --plain         search on the plain board only: the straightforward\n"
+    "                  engine, the same trees, to measure the faster boards by\n"
     "  FILE ...        saved games: the position at the end of each is searched\n";
 
 const char version[] =

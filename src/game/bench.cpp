@@ -129,7 +129,7 @@ void runturn(const std::string& name, Totals& totals) {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: kestrix --bench [--iq N] [--set NAME=0|1 ...] [FILE ...]\n");
+    std::fprintf(stderr, "usage: kestrix --bench [--iq N] [--set NAME=0|1 ...] [--plain] [FILE ...]\n");
 }
 
 // The search switches that --set may change, so that every setting's tree
@@ -172,9 +172,12 @@ int benchmain(int argc, char** argv) {
     int iq = 50;
     std::vector<std::string> files;
     std::vector<std::pair<int16_t*, int16_t>> sets;
+    bool plain = false;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--set") {
+        if (a == "--plain") {
+            plain = true;
+        } else if (a == "--set") {
             if (i + 1 >= argc) {
                 usage();
                 return 2;
@@ -211,6 +214,7 @@ int benchmain(int argc, char** argv) {
     // After the other settings: a game file or a new board does not touch
     // these switches.
     for (const auto& [flag, value] : sets) *flag = value;
+    fastboards = !plain;
 
     Totals totals;
     int refused = 0;

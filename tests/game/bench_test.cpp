@@ -1,10 +1,12 @@
-// `kestrix --bench --set`: the search switches set from the command line.
+// `kestrix --bench --set` and `--plain`: the search switches set from the
+// command line, and the plain board the faster ones are measured against.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +68,20 @@ TEST(BenchSet, SwitchesReachTheSearch) {
     }
     // oddbits only costs time: the same trees
     EXPECT_EQ(totalnodes(bench("--set oddbits=1").out), defaults);
+}
+
+// --plain searches the same trees on the plain board: every line as
+// without it but for the times.
+TEST(BenchPlain, SameLinesAsTheFasterBoards) {
+    const std::regex times(" ms [0-9.]+( nps [0-9]+)?");
+    for (const char* args : {"", "--iq 0", "--set losemode=1 --set oddbits=1 --set oddbits2=1"}) {
+        const Outcome fast = bench(args);
+        const Outcome plain = bench(std::string(args) + " --plain");
+        ASSERT_EQ(fast.status, 0) << args;
+        ASSERT_EQ(plain.status, 0) << args;
+        EXPECT_NE(totalnodes(fast.out), -1) << args;
+        EXPECT_EQ(std::regex_replace(plain.out, times, ""), std::regex_replace(fast.out, times, "")) << args;
+    }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(Main, CommandLine) {
         {{"-V"}, 0, "MIT License", ""},
         {{"--version"}, 0, "Terminus Font is under the SIL Open Font License 1.1", ""},
         // Every form of every option, and where the files go.
-        {{"--help"}, 0, "kestrix --bench [--iq N] [--set NAME=0|1] [FILE ...]", ""},
+        {{"--help"}, 0, "kestrix --bench [--iq N] [--set NAME=0|1] [--plain] [FILE ...]", ""},
         {{"--help"}, 0, "kestrix [--window | --terminal] [--home]", ""},
         {{"--help"}, 0, "kestrix-printer.txt", ""},
         {{"--help"}, 0, "$XDG_DATA_HOME/kestrix", ""},
