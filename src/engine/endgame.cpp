@@ -468,12 +468,33 @@ template <class B> void compact() {
     const uint64_t e = emptypositions<B>(n);
     const int last = e ? 64 - __builtin_clzll(e) : 0;   // the last empty position
     int t = last;
-    if (last < n) B::exchange(n, n);   // a square in its own place, as the list's end has
-    for (uint64_t f = ~e & (last ? (uint64_t{1} << (last - 1)) - 1 : 0); f;) {
-        const int i = 64 - __builtin_clzll(f);
-        f &= ~(uint64_t{1} << (i - 1));
-        B::exchange(i, t);
-        --t;
+    const uint64_t below = ~e & (last ? (uint64_t{1} << (last - 1)) - 1 : 0);
+    if constexpr (wordboard<B>) {
+        // The exchanges on the list of bits, each between a square no
+        // longer empty at i and an empty one at t above it: the two bits
+        // are read once, not again after the stores.
+        if (last < n || below) {
+            B::sorted = false;
+            B::moved = true;
+        }
+        for (uint64_t f = below; f;) {
+            const int i = 64 - __builtin_clzll(f);
+            f &= ~(uint64_t{1} << (i - 1));
+            const uint8_t u = B::bit[i], w = B::bit[t];
+            B::bit[i] = w;
+            B::bit[t] = u;
+            B::rank[w] = static_cast<uint8_t>(i);
+            B::rank[u] = static_cast<uint8_t>(t);
+            --t;
+        }
+    } else {
+        if (last < n) B::exchange(n, n);   // a square in its own place, as the list's end has
+        for (uint64_t f = below; f;) {
+            const int i = 64 - __builtin_clzll(f);
+            f &= ~(uint64_t{1} << (i - 1));
+            B::exchange(i, t);
+            --t;
+        }
     }
     nsqrs = static_cast<int16_t>(t);
     csqr = 0;
@@ -494,8 +515,9 @@ template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi
             Run r{0, 0, 0, losemode != 0, false};
             if constexpr (std::is_same_v<B, Bits64>) r.full = (B::open | B::white | B::black) == ~uint64_t{0};
             // the squares' bits in list order
-            uint32_t packed = 0;
-            for (int i = nsqrs; i >= 1; --i) packed = packed << 8 | B::bit[i];
+            const uint8_t* b = B::bit;
+            const uint32_t packed = (b[1] | uint32_t{b[2]} << 8 | uint32_t{b[3]} << 16 | uint32_t{b[4]} << 24) &
+                                    static_cast<uint32_t>((uint64_t{1} << (8 * empty)) - 1);
             const int d = cw - cb;
             v = static_cast<int16_t>(colour == 1 ? endroot<B, 1>(r, Squares{packed}, empty, p, d, lo, hi, upbest, uppass)
                                                  : endroot<B, 2>(r, Squares{packed}, empty, p, d, lo, hi, upbest, uppass));
