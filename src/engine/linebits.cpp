@@ -107,22 +107,24 @@ inline Sides sides(int c) { return {c == 1 ? 0u : ~0u}; }
     return n;
 }
 
-// The capture counts of the eight directions, in the order E, W, S, N, SE,
-// NW, SW, NE.
-inline int scan(int x, int y, int c, int& sum, int* k) {
+// The capture count at (x, y) and the counts by direction, five bits each
+// in the order E, W, S, N, SE, NW, SW, NE. The results stay in registers
+// until the end: a store through a pointer would have every line word read
+// again after it.
+inline int scandirs(int x, int y, int c, uint64_t& dirs) {
     const Sides t = sides(c);
     const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    const uint32_t orow = t.own(r), prow = t.opp(r), ocol = t.own(cl), pcol = t.opp(cl);
+    const uint32_t odia = t.own(d), pdia = t.opp(d), oant = t.own(a), pant = t.opp(a);
     int s = 0;
-    k[0] = up(t.own(r), t.opp(r), x, lbpre[r], s);
-    k[1] = down(t.own(r), t.opp(r), x, lbpre[r], s);
-    k[2] = up(t.own(cl), t.opp(cl), y, lbpre[cl], s);
-    k[3] = down(t.own(cl), t.opp(cl), y, lbpre[cl], s);
-    k[4] = up(t.own(d), t.opp(d), y, lbpre[d], s);
-    k[5] = down(t.own(d), t.opp(d), y, lbpre[d], s);
-    k[6] = up(t.own(a), t.opp(a), y, lbpre[a], s);
-    k[7] = down(t.own(a), t.opp(a), y, lbpre[a], s);
-    sum = s;
-    return k[0] + k[1] + k[2] + k[3] + k[4] + k[5] + k[6] + k[7];
+    const int k0 = up(orow, prow, x, lbpre[r], s), k1 = down(orow, prow, x, lbpre[r], s);
+    const int k2 = up(ocol, pcol, y, lbpre[cl], s), k3 = down(ocol, pcol, y, lbpre[cl], s);
+    const int k4 = up(odia, pdia, y, lbpre[d], s), k5 = down(odia, pdia, y, lbpre[d], s);
+    const int k6 = up(oant, pant, y, lbpre[a], s), k7 = down(oant, pant, y, lbpre[a], s);
+    dirs = static_cast<uint64_t>(k0) | static_cast<uint64_t>(k1) << 5 | static_cast<uint64_t>(k2) << 10 |
+           static_cast<uint64_t>(k3) << 15 | static_cast<uint64_t>(k4) << 20 | static_cast<uint64_t>(k5) << 25 |
+           static_cast<uint64_t>(k6) << 30 | static_cast<uint64_t>(k7) << 35;
+    return k0 + k1 + k2 + k3 + k4 + k5 + k6 + k7;
 }
 
 }  // namespace
@@ -243,11 +245,7 @@ void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
 
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
     lbsettle();
-    int k[8], sum;
-    const int n = scan(x, y, c, sum, k);
-    dirs = 0;
-    for (int d = 0; d < 8; ++d) dirs |= static_cast<uint64_t>(k[d]) << (5 * d);
-    return n;
+    return scandirs(x, y, c, dirs);
 }
 
 // A node's position is the one it was entered with until it makes a move:
