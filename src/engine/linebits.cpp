@@ -20,6 +20,7 @@ namespace {
 
 int nsize;                    // boardx while the search runs
 int nlines;                   // 6 * nsize - 2
+int lbrankwords;              // words of 64 list positions that the square list fills
 uint32_t lblist[21];          // per row, bit x: squares of the square list
 uint16_t lbrank[21][21];      // list position of square (x, y) as [y][x]
 int16_t lbval[21][21];        // poseval of (x, y) as [y][x]
@@ -107,22 +108,24 @@ inline Sides sides(int c) { return {c == 1 ? 0u : ~0u}; }
     return n;
 }
 
-// The capture counts of the eight directions, in the order E, W, S, N, SE,
-// NW, SW, NE.
-inline int scan(int x, int y, int c, int& sum, int* k) {
+// The capture count at (x, y) and the counts by direction, five bits each
+// in the order E, W, S, N, SE, NW, SW, NE. The results stay in registers
+// until the end: a store through a pointer would have every line word read
+// again after it.
+inline int scandirs(int x, int y, int c, uint64_t& dirs) {
     const Sides t = sides(c);
     const int r = rowof(x, y), cl = colof(x, y), d = diagof(x, y), a = antiof(x, y);
+    const uint32_t orow = t.own(r), prow = t.opp(r), ocol = t.own(cl), pcol = t.opp(cl);
+    const uint32_t odia = t.own(d), pdia = t.opp(d), oant = t.own(a), pant = t.opp(a);
     int s = 0;
-    k[0] = up(t.own(r), t.opp(r), x, lbpre[r], s);
-    k[1] = down(t.own(r), t.opp(r), x, lbpre[r], s);
-    k[2] = up(t.own(cl), t.opp(cl), y, lbpre[cl], s);
-    k[3] = down(t.own(cl), t.opp(cl), y, lbpre[cl], s);
-    k[4] = up(t.own(d), t.opp(d), y, lbpre[d], s);
-    k[5] = down(t.own(d), t.opp(d), y, lbpre[d], s);
-    k[6] = up(t.own(a), t.opp(a), y, lbpre[a], s);
-    k[7] = down(t.own(a), t.opp(a), y, lbpre[a], s);
-    sum = s;
-    return k[0] + k[1] + k[2] + k[3] + k[4] + k[5] + k[6] + k[7];
+    const int k0 = up(orow, prow, x, lbpre[r], s), k1 = down(orow, prow, x, lbpre[r], s);
+    const int k2 = up(ocol, pcol, y, lbpre[cl], s), k3 = down(ocol, pcol, y, lbpre[cl], s);
+    const int k4 = up(odia, pdia, y, lbpre[d], s), k5 = down(odia, pdia, y, lbpre[d], s);
+    const int k6 = up(oant, pant, y, lbpre[a], s), k7 = down(oant, pant, y, lbpre[a], s);
+    dirs = static_cast<uint64_t>(k0) | static_cast<uint64_t>(k1) << 5 | static_cast<uint64_t>(k2) << 10 |
+           static_cast<uint64_t>(k3) << 15 | static_cast<uint64_t>(k4) << 20 | static_cast<uint64_t>(k5) << 25 |
+           static_cast<uint64_t>(k6) << 30 | static_cast<uint64_t>(k7) << 35;
+    return k0 + k1 + k2 + k3 + k4 + k5 + k6 + k7;
 }
 
 }  // namespace
@@ -243,11 +246,7 @@ void lbplayrun(int x, int y, int c, uint64_t dirs, int p) {
 
 int lbtestdirs(int x, int y, int c, uint64_t& dirs) {
     lbsettle();
-    int k[8], sum;
-    const int n = scan(x, y, c, sum, k);
-    dirs = 0;
-    for (int d = 0; d < 8; ++d) dirs |= static_cast<uint64_t>(k[d]) << (5 * d);
-    return n;
+    return scandirs(x, y, c, dirs);
 }
 
 // A node's position is the one it was entered with until it makes a move:
@@ -317,6 +316,7 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
+    lbrankwords = (nsqrs + 63) / 64;
     lbpending = -1;
     colbase = n - 1;
     diagbase = 3 * n - 1;
@@ -409,13 +409,18 @@ inline uint32_t filleast(uint32_t g, uint32_t p) {
 }
 
 // What genmoves finds of each move, as [y][x]: the score (or, while the
-// list is made, the table values of the pieces turned), the count and the
-// counts by direction; and the moves' list positions, bit r - 1 for r.
+// list is made, the table values of the pieces turned), and the move as the
+// ring keeps it (below), which a capture of k pieces in direction d adds k
+// times kAdds[d] to; and the moves' list positions, bit r - 1 for r.
 struct Found {
-    int value[21][21], count[21][21];
-    uint64_t dirs[21][21];
+    int value[21][21];
+    uint64_t move[21][21];
     uint64_t ranks[6];
 };
+constexpr uint64_t kAdds[8] = {(1u << 10) + (uint64_t{1} << 24), (1u << 10) + (uint64_t{1} << 29),
+                               (1u << 10) + (uint64_t{1} << 34), (1u << 10) + (uint64_t{1} << 39),
+                               (1u << 10) + (uint64_t{1} << 44), (1u << 10) + (uint64_t{1} << 49),
+                               (1u << 10) + (uint64_t{1} << 54), (1u << 10) + (uint64_t{1} << 59)};
 
 // The list of n moves at the node's cursors from what was found, in list
 // order, or with Leaves only what a loop over leaf children reads, in e;
@@ -435,29 +440,30 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(co
         kp.n = static_cast<uint32_t>(n);
     }
     int k = 0;
-    for (int w = 0; w < 6; ++w) {
+    for (int w = 0; w < lbrankwords; ++w) {
         for (uint64_t m = f.ranks[w]; m; m &= m - 1) {
             const int r = w * 64 + __builtin_ctzll(m) + 1;
             const int x = sqrx[r], y = sqry[r];
             int ev = f.value[y][x];
+            const uint64_t u = f.move[y][x];
+            const int count = static_cast<int>(u >> 10 & 255);
             if constexpr (Fresh) {
                 ev = lbval[y][x] + 2 * ev;
                 if (cc == 2) ev = -ev;
                 const uint64_t i = (at + k) & (kRing - 1);
-                lbring[i] = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5 |
-                            static_cast<uint64_t>(f.count[y][x]) << 10 | f.dirs[y][x] << 24;
+                lbring[i] = u;
                 lbringev[i] = static_cast<int16_t>(ev);
             }
             ++k;
             if constexpr (Leaves) {
                 e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(x),
-                        static_cast<uint8_t>(y), static_cast<uint8_t>(f.count[y][x]), 0};
+                        static_cast<uint8_t>(y), static_cast<uint8_t>(count), 0};
             } else {
                 mvx[k] = static_cast<int16_t>(x);
                 mvy[k] = static_cast<int16_t>(y);
                 mveval[k] = static_cast<int16_t>(ev);
-                mvflip[k] = static_cast<int16_t>(f.count[y][x]);
-                LineBoard::dirs[base + k] = f.dirs[y][x];
+                mvflip[k] = static_cast<int16_t>(count);
+                LineBoard::dirs[base + k] = u >> 24;
                 LineBoard::raw[base + k] = static_cast<int16_t>(ev);
             }
         }
@@ -503,8 +509,7 @@ int lbprepare() {
             const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
             const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);
             f.value[y][x] = lbringev[i];
-            f.count[y][x] = static_cast<int>(u >> 10 & 255);
-            f.dirs[y][x] = u >> 24;
+            f.move[y][x] = u;
             legalrows[y] |= 1u << x;
             const int r = lbrank[y][x] - 1;
             f.ranks[r >> 6] |= 1ull << (r & 63);
@@ -573,8 +578,7 @@ int lbprepare() {
             const int x = __builtin_ctz(m);
             ++found;
             f.value[y][x] = 0;
-            f.count[y][x] = 0;
-            f.dirs[y][x] = 0;
+            f.move[y][x] = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
             const int r = lbrank[y][x] - 1;
             f.ranks[r >> 6] |= 1ull << (r & 63);
         }
@@ -588,8 +592,7 @@ int lbprepare() {
                 int sum = 0;
                 const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
                 f.value[y][x] += sum;
-                f.count[y][x] += k;
-                f.dirs[y][x] |= static_cast<uint64_t>(k) << (5 * d);
+                f.move[y][x] += static_cast<uint64_t>(k) * kAdds[d];
             }
         };
         gather(0, 0, true);
