@@ -272,6 +272,7 @@ Leaf leafentries[kSquareList + 1];
 // leaves, over leafentries[1 .. n]: the same order, values and records, and
 // the loop's globals left as scan() leaves them, with no list kept and no
 // move made.
+template <class B>
 int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score, int16_t lo,
                  int16_t hi, int n) {
     Leaf* const e = leafentries;
@@ -284,7 +285,8 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
     tbestymove[p] = 0;
     ccolor = static_cast<int16_t>(colour);
     nmoves = static_cast<int16_t>(n);
-    if (killerflag && killerx != 0)
+    // most killers are not among the moves: the board may know it at once
+    if (killerflag && killerx != 0 && B::mayhold(killerx, killery))
         for (int i = 1; i <= n; ++i)
             if (e[i].x == killerx && e[i].y == killery) {
                 e[i].key = static_cast<int16_t>(e[i].key + (colour == 2 ? -20 : 20));
@@ -421,7 +423,7 @@ template <class B> int16_t node(int p, const Up& up) {
         tnmoves[1] = static_cast<int16_t>(n);
     }
     shortply = 1;
-    if (leaves) return leafscan(p, up, colour, cw, cb, score, up.lo, up.hi, n);
+    if (leaves) return leafscan<B>(p, up, colour, cw, cb, score, up.lo, up.hi, n);
     B::savenode();
     if (p == 1 && iterate && timepermove != 0 && n > 0) {
         rootloop = rootscan<B>;
