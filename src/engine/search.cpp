@@ -179,6 +179,8 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
     if (killerflag && n > 1 && killerx != 0) setkiller<B>();
     child.uppass = false;
     const int base = static_cast<int>(mvx - xmvx);
+    // bit x of cornerx: column x is the first or the last (rows the same)
+    const uint32_t cornerx = 2u | 1u << boardx, cornery = 2u | 1u << boardy;
     for (int c = 1; c <= n; ++c) {
         cmove = static_cast<int16_t>(c);
         nmoves = static_cast<int16_t>(n);
@@ -201,7 +203,7 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
         if (losemode) ceval = static_cast<int16_t>(-ceval);
         child.upscore = static_cast<int16_t>(movescore + ceval);
         // a corner: no branch on where the move lies
-        child.ccut = static_cast<int16_t>(movecut - ((x == 1) | (x == boardx)) * ((y == 1) | (y == boardy)));
+        child.ccut = static_cast<int16_t>(movecut - static_cast<int>(cornerx >> x & cornery >> y & 1));
         child.cw = colour == 1 ? cw + nflip + 1 : cw - nflip;
         child.cb = colour == 1 ? cb - nflip : cb + nflip + 1;
         child.lo = lo;
