@@ -120,8 +120,9 @@ Up upfromglobals() {
 template <class B> int16_t node(int p, const Up& up);
 
 // The child one ply down, after which the node's position and the list
-// cursors are back; n: the node's number of moves.
-template <class B> int16_t down(int n, const Up& child) {
+// cursors are back; n: the node's number of moves. Inlined in the move
+// loop: a call a child less.
+template <class B> [[gnu::always_inline]] inline int16_t down(int n, const Up& child) {
     mvx += n;
     mvy += n;
     mveval += n;
