@@ -120,8 +120,9 @@ Up upfromglobals() {
 template <class B> int16_t node(int p, const Up& up);
 
 // The child one ply down, after which the node's position and the list
-// cursors are back; n: the node's number of moves.
-template <class B> int16_t down(int n, const Up& child) {
+// cursors are back; n: the node's number of moves. Inlined in the move
+// loop: a call a child less.
+template <class B> [[gnu::always_inline]] inline int16_t down(int n, const Up& child) {
     mvx += n;
     mvy += n;
     mveval += n;
@@ -179,6 +180,8 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
     if (killerflag && n > 1 && killerx != 0) setkiller<B>();
     child.uppass = false;
     const int base = static_cast<int>(mvx - xmvx);
+    // bit x of cornerx: column x is the first or the last (rows the same)
+    const uint32_t cornerx = 2u | 1u << boardx, cornery = 2u | 1u << boardy;
     for (int c = 1; c <= n; ++c) {
         cmove = static_cast<int16_t>(c);
         nmoves = static_cast<int16_t>(n);
@@ -201,7 +204,7 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
         if (losemode) ceval = static_cast<int16_t>(-ceval);
         child.upscore = static_cast<int16_t>(movescore + ceval);
         // a corner: no branch on where the move lies
-        child.ccut = static_cast<int16_t>(movecut - ((x == 1) | (x == boardx)) * ((y == 1) | (y == boardy)));
+        child.ccut = static_cast<int16_t>(movecut - static_cast<int>(cornerx >> x & cornery >> y & 1));
         child.cw = colour == 1 ? cw + nflip + 1 : cw - nflip;
         child.cb = colour == 1 ? cb - nflip : cb + nflip + 1;
         child.lo = lo;
@@ -272,6 +275,7 @@ Leaf leafentries[kSquareList + 1];
 // leaves, over leafentries[1 .. n]: the same order, values and records, and
 // the loop's globals left as scan() leaves them, with no list kept and no
 // move made.
+template <class B>
 int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score, int16_t lo,
                  int16_t hi, int n) {
     Leaf* const e = leafentries;
@@ -284,7 +288,8 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
     tbestymove[p] = 0;
     ccolor = static_cast<int16_t>(colour);
     nmoves = static_cast<int16_t>(n);
-    if (killerflag && killerx != 0)
+    // most killers are not among the moves: the board may know it at once
+    if (killerflag && killerx != 0 && B::mayhold(killerx, killery))
         for (int i = 1; i <= n; ++i)
             if (e[i].x == killerx && e[i].y == killery) {
                 e[i].key = static_cast<int16_t>(e[i].key + (colour == 2 ? -20 : 20));
@@ -421,7 +426,7 @@ template <class B> int16_t node(int p, const Up& up) {
         tnmoves[1] = static_cast<int16_t>(n);
     }
     shortply = 1;
-    if (leaves) return leafscan(p, up, colour, cw, cb, score, up.lo, up.hi, n);
+    if (leaves) return leafscan<B>(p, up, colour, cw, cb, score, up.lo, up.hi, n);
     B::savenode();
     if (p == 1 && iterate && timepermove != 0 && n > 0) {
         rootloop = rootscan<B>;
