@@ -143,19 +143,61 @@ template <class B> [[gnu::always_inline]] inline int16_t down(int n, const Up& c
     return v;
 }
 
+// The start of the move loop at ply p: the ply's records cleared and its
+// killer taken from them; the worst value for the side to move.
+inline int16_t beginloop(int p, int colour) {
+    if (p <= bestflag) bestline[p][p] = 0;
+    killerx = tbestxmove[p];
+    killery = tbestymove[p];
+    const int16_t best = colour == 1 ? -32000 : 32000;
+    tbesteval[p] = best;
+    tbestxmove[p] = 0;
+    tbestymove[p] = 0;
+    return best;
+}
+
+// A child's value v narrows the window.
+inline void trim(int colour, int16_t v, int16_t& lo, int16_t& hi) {
+    if (trimflag) {
+        if (colour == 2) {
+            if (v < hi) hi = v;
+        } else {
+            if (v > lo) lo = v;
+        }
+    }
+}
+
+// The best value so far, v of the move (x, y), into the ply's records;
+// not once the search has been cut short.
+inline void record(int p, int16_t v, int x, int y, int16_t& best) {
+    if (zapmove == 0) {
+        best = v;
+        tbesteval[p] = v;
+        tbestxmove[p] = static_cast<int16_t>(x);
+        tbestymove[p] = static_cast<int16_t>(y);
+        if (p < bestflag) newbestline(p, y * 32 + x);
+    }
+}
+
+// Whether a new best value v ends the loop at ply p.
+inline bool cuts(int p, const Up& up, int colour, int16_t v, int16_t lo, int16_t hi) {
+    if (p > shortply) {
+        if (colour == 1) {
+            if ((up.upbest <= v && !up.uppass) || v >= hi) return true;
+        } else {
+            if ((up.upbest >= v && !up.uppass) || v <= lo) return true;
+        }
+    }
+    return lo >= hi;
+}
+
 // The move loop (scanmoves) of the node at ply p, with its side, counts,
 // budget spent, score, window and n moves in the list. At the root (Root,
 // p 1) the steps before and after each move read and change the globals.
 template <class B, bool Root>
 int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int16_t score, int16_t lo, int16_t hi,
              int n) {
-    if (p <= bestflag) bestline[p][p] = 0;
-    killerx = tbestxmove[p];
-    killery = tbestymove[p];
-    int16_t best = colour == 1 ? -32000 : 32000;
-    tbesteval[p] = best;
-    tbestxmove[p] = 0;
-    tbestymove[p] = 0;
+    int16_t best = beginloop(p, colour);
     Up child;
     child.colour = 3 - colour;
     child.upmoves = n;
@@ -234,30 +276,11 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
             xeval = v;
         }
         if (debugflag && p < 3) showtrace();
-        if (trimflag) {
-            if (colour == 2) {
-                if (v < hi) hi = v;
-            } else {
-                if (v > lo) lo = v;
-            }
-        }
+        trim(colour, v, lo, hi);
         if (colour == 1 ? v > best : v < best) {
-            if (zapmove == 0) {
-                best = v;
-                tbesteval[p] = v;
-                tbestxmove[p] = static_cast<int16_t>(x);
-                tbestymove[p] = static_cast<int16_t>(y);
-                if (p < bestflag) newbestline(p, y * 32 + x);
-            }
+            record(p, v, x, y, best);
             if (Root && debugflag == 0 && zapmove == 0) showbest();
-            if (p > shortply) {
-                if (colour == 1) {
-                    if ((up.upbest <= v && !up.uppass) || v >= hi) return v;
-                } else {
-                    if ((up.upbest >= v && !up.uppass) || v <= lo) return v;
-                }
-            }
-            if (lo >= hi) return v;
+            if (cuts(p, up, colour, v, lo, hi)) return v;
         }
         if constexpr (Root) {
             windowlo = lo;
@@ -279,13 +302,7 @@ template <class B>
 int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score, int16_t lo,
                  int16_t hi, int n) {
     Leaf* const e = leafentries;
-    if (p <= bestflag) bestline[p][p] = 0;
-    killerx = tbestxmove[p];
-    killery = tbestymove[p];
-    int16_t best = colour == 1 ? -32000 : 32000;
-    tbesteval[p] = best;
-    tbestxmove[p] = 0;
-    tbestymove[p] = 0;
+    int16_t best = beginloop(p, colour);
     ccolor = static_cast<int16_t>(colour);
     nmoves = static_cast<int16_t>(n);
     // most killers are not among the moves: the board may know it at once
@@ -319,29 +336,11 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
         ++nodecount;
         if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
         v = leafvalue(upscore, childcw, childcb, childempty);
-        if (trimflag) {
-            if (colour == 2) {
-                if (v < hi) hi = v;
-            } else {
-                if (v > lo) lo = v;
-            }
-        }
+        trim(colour, v, lo, hi);
         bool cut = false;
         if (colour == 1 ? v > best : v < best) {
-            if (zapmove == 0) {
-                best = v;
-                tbesteval[p] = v;
-                tbestxmove[p] = static_cast<int16_t>(x);
-                tbestymove[p] = static_cast<int16_t>(y);
-                if (p < bestflag) newbestline(p, y * 32 + x);
-            }
-            if (p > shortply) {
-                if (colour == 1)
-                    cut = (up.upbest <= v && !up.uppass) || v >= hi;
-                else
-                    cut = (up.upbest >= v && !up.uppass) || v <= lo;
-            }
-            cut = cut || lo >= hi;
+            record(p, v, x, y, best);
+            cut = cuts(p, up, colour, v, lo, hi);
         }
         if (cut || c == n) {
             // what scan() leaves of its last move
