@@ -363,6 +363,9 @@ template <class B> void rootscan() {
     nmoves = static_cast<int16_t>(n);
 }
 
+// The budget spent once a node has listed its n moves (n > 1).
+inline int16_t withmoves(int16_t spent, int n) { return static_cast<int16_t>(spent + (n < 8 ? n + 4 : n / 2 + 7)); }
+
 // The node search (compmove) at ply p.
 template <class B> int16_t node(int p, const Up& up) {
     ++nodecount;
@@ -385,7 +388,7 @@ template <class B> int16_t node(int p, const Up& up) {
     bool leaves = false;
     if constexpr (B::leafmoves) {
         n = B::prepare();
-        const int16_t after = static_cast<int16_t>(spent + (n < 8 ? n + 4 : n / 2 + 7));
+        const int16_t after = withmoves(spent, n);
         leaves = n > 1 && p > 1 && debugflag == 0 && oddbits == 0 && empty - 1 > 2 &&
                  !(empty - 1 < 5 && fastend) && after - 1 > iqcutoff &&
                  !(shortflag && iqcutoff / 2 > after && doingshort == 0);
@@ -401,7 +404,7 @@ template <class B> int16_t node(int p, const Up& up) {
         n = nmoves;
     }
     if (n > 1) {
-        spent = static_cast<int16_t>(spent + (n < 8 ? n + 4 : n / 2 + 7));
+        spent = withmoves(spent, n);
     } else if (p > 2 && up.up2moves < 2) {
         spent = static_cast<int16_t>(spent - 2);
     }
