@@ -2,6 +2,10 @@
 
 #include "eval/values.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kx {
 
 namespace {
@@ -88,6 +92,37 @@ template <class W, int Sh> inline W grow(W own, W through) {
     return shift<W, Sh>(g & ~own);
 }
 
+#if defined(__SSE2__)
+// The wide word's grow in one vector register: an and or an or is one
+// instruction there, not two, and the halves need no registers of their own.
+template <int Sh> inline __m128i vshift(__m128i b) {
+    constexpr int k = Sh > 0 ? Sh : -Sh;
+    if constexpr (k >= 64) {
+        return Sh > 0 ? _mm_slli_epi64(_mm_slli_si128(b, 8), k - 64) : _mm_srli_epi64(_mm_srli_si128(b, 8), k - 64);
+    } else if constexpr (Sh > 0) {
+        return _mm_or_si128(_mm_slli_epi64(b, k), _mm_srli_epi64(_mm_slli_si128(b, 8), 64 - k));
+    } else {
+        return _mm_or_si128(_mm_srli_epi64(b, k), _mm_slli_epi64(_mm_srli_si128(b, 8), 64 - k));
+    }
+}
+
+inline wide vwide(__m128i v) {
+    return static_cast<wide>(static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))) << 64 |
+           static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+}
+
+template <int Sh> inline __m128i vgrow(__m128i own, __m128i through) {
+    __m128i g = _mm_or_si128(own, _mm_and_si128(through, vshift<Sh>(own)));
+    __m128i p = _mm_and_si128(through, vshift<Sh>(through));
+    g = _mm_or_si128(g, _mm_and_si128(p, vshift<2 * Sh>(g)));
+    p = _mm_and_si128(p, vshift<2 * Sh>(p));
+    g = _mm_or_si128(g, _mm_and_si128(p, vshift<4 * Sh>(g)));
+    p = _mm_and_si128(p, vshift<4 * Sh>(p));
+    g = _mm_or_si128(g, _mm_and_si128(p, vshift<8 * Sh>(g)));
+    return vshift<Sh>(_mm_andnot_si128(own, g));
+}
+#endif
+
 }  // namespace
 
 template <class W> bool Bits<W>::enter() {
@@ -167,22 +202,49 @@ template <class W> void Bits<W>::leave() {
 template <class W> int Bits<W>::prepare() {
     nmoves = 0;
     execmove = 0;
-    const W own = ccolor == 1 ? white : black;
-    const W opp = ccolor == 1 ? black : white;
-    const W empty = open & ~(own | opp) & list;
-    const W side = opp & sidemask<W>();
     // capture[d]: the squares that capture along ray direction d; a line
     // grown eastward from own captures westward from its end, and so on
     W* const md = capture;
-    md[4] = grow<W, 1>(own, side) & empty;
-    md[0] = grow<W, -1>(own, side) & empty;
-    md[5] = grow<W, S>(own, opp) & empty;
-    md[1] = grow<W, -S>(own, opp) & empty;
-    md[7] = grow<W, S - 1>(own, side) & empty;
-    md[3] = grow<W, -(S - 1)>(own, side) & empty;
-    md[6] = grow<W, S + 1>(own, side) & empty;
-    md[2] = grow<W, -(S + 1)>(own, side) & empty;
-    const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
+    W lg;
+#if defined(__SSE2__)
+    if constexpr (sizeof(W) > 8) {
+        static constexpr W sides = sidemask<W>();
+        auto load = [](const W& w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&w)); };
+        const __m128i own = load(ccolor == 1 ? white : black), opp = load(ccolor == 1 ? black : white);
+        const __m128i side = _mm_and_si128(opp, load(sides));
+        const __m128i empty = _mm_andnot_si128(_mm_or_si128(own, opp), _mm_and_si128(load(open), load(list)));
+        __m128i any = _mm_setzero_si128();
+        auto put = [&](int d, __m128i g) {
+            g = _mm_and_si128(g, empty);
+            any = _mm_or_si128(any, g);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&md[d]), g);
+        };
+        put(4, vgrow<1>(own, side));
+        put(0, vgrow<-1>(own, side));
+        put(5, vgrow<S>(own, opp));
+        put(1, vgrow<-S>(own, opp));
+        put(7, vgrow<S - 1>(own, side));
+        put(3, vgrow<-(S - 1)>(own, side));
+        put(6, vgrow<S + 1>(own, side));
+        put(2, vgrow<-(S + 1)>(own, side));
+        lg = vwide(any);
+    } else
+#endif
+    {
+        const W own = ccolor == 1 ? white : black;
+        const W opp = ccolor == 1 ? black : white;
+        const W empty = open & ~(own | opp) & list;
+        const W side = opp & sidemask<W>();
+        md[4] = grow<W, 1>(own, side) & empty;
+        md[0] = grow<W, -1>(own, side) & empty;
+        md[5] = grow<W, S>(own, opp) & empty;
+        md[1] = grow<W, -S>(own, opp) & empty;
+        md[7] = grow<W, S - 1>(own, side) & empty;
+        md[3] = grow<W, -(S - 1)>(own, side) & empty;
+        md[6] = grow<W, S + 1>(own, side) & empty;
+        md[2] = grow<W, -(S + 1)>(own, side) & empty;
+        lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
+    }
     legal[cply] = lg;
     return count(lg);
 }
