@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,17 +69,33 @@ TEST(BenchSet, SwitchesReachTheSearch) {
     EXPECT_EQ(totalnodes(bench("--set oddbits=1").out), defaults);
 }
 
+// The output without its times (" ms N" and " nps N"), which no two runs share.
+std::string withouttimes(const std::string& out) {
+    std::string r;
+    for (size_t i = 0; i < out.size();) {
+        bool timed = false;
+        for (const std::string tag : {" ms ", " nps "})
+            if (out.compare(i, tag.size(), tag) == 0) {
+                i += tag.size();
+                while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == '.')) ++i;
+                timed = true;
+                break;
+            }
+        if (!timed) r += out[i++];
+    }
+    return r;
+}
+
 // --plain searches the same trees on the plain board: every line as
 // without it but for the times.
 TEST(BenchPlain, SameLinesAsTheFasterBoards) {
-    const std::regex times(" ms [0-9.]+( nps [0-9]+)?");
     for (const char* args : {"", "--iq 0", "--set losemode=1 --set oddbits=1 --set oddbits2=1"}) {
         const Outcome fast = bench(args);
         const Outcome plain = bench(std::string(args) + " --plain");
         ASSERT_EQ(fast.status, 0) << args;
         ASSERT_EQ(plain.status, 0) << args;
         EXPECT_NE(totalnodes(fast.out), -1) << args;
-        EXPECT_EQ(std::regex_replace(plain.out, times, ""), std::regex_replace(fast.out, times, "")) << args;
+        EXPECT_EQ(withouttimes(plain.out), withouttimes(fast.out)) << args;
     }
 }
 
