@@ -536,32 +536,33 @@ int lbprepare() {
         t[y][1] = em & ((filleast(o, p) & p) << 1);
     }
     // The runs of opponent pieces that end at an own piece going south,
-    // south-east and south-west, starting one row below the row at hand.
-    uint32_t s = 0, se = 0, sw = 0, below = 0;
-    for (int y = n; y >= 1; --y) {
-        uint32_t* ty = t[y];
-        const uint32_t em = legal[y], p = opp[y];
-        ty[2] = em & s;
-        ty[4] = em & (se >> 1);
-        ty[6] = em & (sw << 1);
-        s = p & (below | s);
-        se = p & ((below | se) >> 1);
-        sw = p & ((below | sw) << 1);
-        below = own[y];
+    // south-east and south-west, each starting one row below the row at
+    // hand, found from the last row up; and at once the runs going north,
+    // north-east and north-west from the first row down. Two rows' words go
+    // in one 64-bit word, the south pass's low and the north pass's high:
+    // the pieces lie on bits 1 to 19 of a row, so that a shift by one never
+    // carries a bit from one half to the other.
+    uint64_t straight = 0, right = 0, left = 0, behind = 0;
+    for (int i = 0; i < n; ++i) {
+        const int ys = n - i, yn = 1 + i;
+        const uint64_t em = legal[ys] | static_cast<uint64_t>(legal[yn]) << 32;
+        const uint64_t p = opp[ys] | static_cast<uint64_t>(opp[yn]) << 32;
+        const uint64_t a = em & straight, b = em & (right >> 1), c = em & (left << 1);
+        t[ys][2] = static_cast<uint32_t>(a);
+        t[yn][3] = static_cast<uint32_t>(a >> 32);
+        t[ys][4] = static_cast<uint32_t>(b);
+        t[yn][7] = static_cast<uint32_t>(b >> 32);
+        t[ys][6] = static_cast<uint32_t>(c);
+        t[yn][5] = static_cast<uint32_t>(c >> 32);
+        straight = p & (behind | straight);
+        right = p & ((behind | right) >> 1);
+        left = p & ((behind | left) << 1);
+        behind = own[ys] | static_cast<uint64_t>(own[yn]) << 32;
     }
-    // then north, and the rows that hold a move
-    uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
+    // then the rows that hold a move
+    uint32_t rows = 0;
     for (int y = 1; y <= n; ++y) {
-        uint32_t* ty = t[y];
-        const uint32_t em = legal[y];
-        ty[3] = em & nn;
-        ty[7] = em & (ne >> 1);
-        ty[5] = em & (nw << 1);
-        const uint32_t p = opp[y];
-        nn = p & (above | nn);
-        ne = p & ((above | ne) >> 1);
-        nw = p & ((above | nw) << 1);
-        above = own[y];
+        const uint32_t* ty = t[y];
         const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
         legal[y] = l;
         legalrows[y] = l;
