@@ -411,7 +411,9 @@ inline uint32_t filleast(uint32_t g, uint32_t p) {
 // What genmoves finds of each move, as [y][x]: the score (or, while the
 // list is made, the table values of the pieces turned), and the move as the
 // ring keeps it (below), which a capture of k pieces in direction d adds k
-// times kAdds[d] to; and the moves' list positions, bit r - 1 for r.
+// times kAdds[d] to (the square is added when the list is written, which
+// leaves both tables at zero for the next list); and the moves' list
+// positions, bit r - 1 for r.
 struct Found {
     int value[21][21];
     uint64_t move[21][21];
@@ -425,7 +427,7 @@ constexpr uint64_t kAdds[8] = {(1u << 10) + (uint64_t{1} << 24), (1u << 10) + (u
 // The list of n moves at the node's cursors from what was found, in list
 // order, or with Leaves only what a loop over leaf children reads, in e;
 // with Fresh, the values are the table sums and the list is kept.
-template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(const Found& f, int cc, int n, Leaf* e) {
+template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(Found& f, int cc, int n, Leaf* e) {
     const int base = static_cast<int>(mvx - xmvx);
     uint64_t at = 0;
     if constexpr (Fresh) {
@@ -445,7 +447,10 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(co
             const int r = w * 64 + __builtin_ctzll(m) + 1;
             const int x = sqrx[r], y = sqry[r];
             int ev = f.value[y][x];
-            const uint64_t u = f.move[y][x];
+            const uint64_t u = f.move[y][x] | static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
+            // left at zero for the next list
+            f.value[y][x] = 0;
+            f.move[y][x] = 0;
             const int count = static_cast<int>(u >> 10 & 255);
             if constexpr (Fresh) {
                 ev = lbval[y][x] + 2 * ev;
@@ -469,6 +474,14 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(co
         }
     }
     nmoves = static_cast<int16_t>(k);
+}
+
+// The number of bits set in v (plain x86-64 has no instruction for it).
+inline int ones(uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
 // What lbprepare found for the node's list to be written: the moves, and
@@ -571,18 +584,9 @@ int lbprepare() {
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
     const int cb = colbase, db = diagbase, ab = antibase;
-    int found = 0;
     for (; rows; rows &= rows - 1) {
         const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
-        for (uint32_t m = legal[y]; m; m &= m - 1) {
-            const int x = __builtin_ctz(m);
-            ++found;
-            f.value[y][x] = 0;
-            f.move[y][x] = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
-            const int r = lbrank[y][x] - 1;
-            f.ranks[r >> 6] |= 1ull << (r & 63);
-        }
         // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
         auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
             for (uint32_t m = ty[d]; m; m &= m - 1) {
@@ -594,6 +598,9 @@ int lbprepare() {
                 const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
                 f.value[y][x] += sum;
                 f.move[y][x] += static_cast<uint64_t>(k) * kAdds[d];
+                // a move met again in another direction sets its bit again
+                const int r = lbrank[y][x] - 1;
+                f.ranks[r >> 6] |= 1ull << (r & 63);
             }
         };
         gather(0, 0, true);
@@ -605,6 +612,8 @@ int lbprepare() {
         gather(6, 3, true);
         gather(7, 3, false);
     }
+    int found = 0;
+    for (int w = 0; w < lbrankwords; ++w) found += ones(f.ranks[w]);
     if (cc == 2) lbkey ^= lbkeys.black;
     lbfromkept = false;
     lbfoundn = found;
