@@ -369,29 +369,19 @@ namespace {
 
 // Own pieces grown through opponent pieces along a row, toward lower bits:
 // own, and every opponent piece from which a run of them eastward ends at
-// an own piece.
-inline uint32_t fillwest(uint32_t g, uint32_t p) {
+// an own piece. Rows of up to 17 squares hold runs of 15 at most, which
+// the first four steps reach through.
+template <bool Long> inline uint32_t fillwest(uint32_t g, uint32_t p) {
     g |= p & (g >> 1);
     p &= p >> 1;
     g |= p & (g >> 2);
     p &= p >> 2;
     g |= p & (g >> 4);
     p &= p >> 4;
+    if constexpr (!Long) return g | (p & (g >> 8));
     g |= p & (g >> 8);
     p &= p >> 8;
     return g | (p & (g >> 16));
-}
-
-inline uint32_t filleast(uint32_t g, uint32_t p) {
-    g |= p & (g << 1);
-    p &= p << 1;
-    g |= p & (g << 2);
-    p &= p << 2;
-    g |= p & (g << 4);
-    p &= p << 4;
-    g |= p & (g << 8);
-    p &= p << 8;
-    return g | (p & (g << 16));
 }
 
 // The length and table sum of a run that is known to capture: the
@@ -539,15 +529,21 @@ int lbprepare() {
     // SE, NW, SW, NE); own and opp: the pieces of each side by row
     uint32_t t[21][8], legal[21], own[21], opp[21];
     // Along each row: a loop the compiler does four rows at a time.
-    for (int y = 1; y <= n; ++y) {
-        const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
-        const uint32_t em = lbopen[y] & ~occ;
-        own[y] = o;
-        opp[y] = p;
-        legal[y] = em;
-        t[y][0] = em & ((fillwest(o, p) & p) >> 1);
-        t[y][1] = em & ((filleast(o, p) & p) << 1);
-    }
+    auto alongrows = [&]<bool Long>() __attribute__((always_inline)) {
+        for (int y = 1; y <= n; ++y) {
+            const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
+            const uint32_t em = lbopen[y] & ~occ;
+            own[y] = o;
+            opp[y] = p;
+            legal[y] = em;
+            t[y][0] = em & ((fillwest<Long>(o, p) & p) >> 1);
+            // westward: a carry from the opponent piece just above an own
+            // piece runs through the opponent pieces to the square after them
+            t[y][1] = em & (p + ((o << 1) & p));
+        }
+    };
+    if (n <= 17) alongrows.template operator()<false>();
+    else alongrows.template operator()<true>();
     // The runs of opponent pieces that end at an own piece going south,
     // south-east and south-west, each starting one row below the row at
     // hand, found from the last row up; and at once the runs going north,
