@@ -369,29 +369,19 @@ namespace {
 
 // Own pieces grown through opponent pieces along a row, toward lower bits:
 // own, and every opponent piece from which a run of them eastward ends at
-// an own piece.
-inline uint32_t fillwest(uint32_t g, uint32_t p) {
+// an own piece. Rows of up to 17 squares hold runs of 15 at most, which
+// the first four steps reach through.
+template <bool Long> inline uint32_t fillwest(uint32_t g, uint32_t p) {
     g |= p & (g >> 1);
     p &= p >> 1;
     g |= p & (g >> 2);
     p &= p >> 2;
     g |= p & (g >> 4);
     p &= p >> 4;
+    if constexpr (!Long) return g | (p & (g >> 8));
     g |= p & (g >> 8);
     p &= p >> 8;
     return g | (p & (g >> 16));
-}
-
-inline uint32_t filleast(uint32_t g, uint32_t p) {
-    g |= p & (g << 1);
-    p &= p << 1;
-    g |= p & (g << 2);
-    p &= p << 2;
-    g |= p & (g << 4);
-    p &= p << 4;
-    g |= p & (g << 8);
-    p &= p << 8;
-    return g | (p & (g << 16));
 }
 
 // The length and table sum of a run that is known to capture: the
@@ -411,7 +401,9 @@ inline uint32_t filleast(uint32_t g, uint32_t p) {
 // What genmoves finds of each move, as [y][x]: the score (or, while the
 // list is made, the table values of the pieces turned), and the move as the
 // ring keeps it (below), which a capture of k pieces in direction d adds k
-// times kAdds[d] to; and the moves' list positions, bit r - 1 for r.
+// times kAdds[d] to (the square is added when the list is written, which
+// leaves both tables at zero for the next list); and the moves' list
+// positions, bit r - 1 for r.
 struct Found {
     int value[21][21];
     uint64_t move[21][21];
@@ -425,7 +417,7 @@ constexpr uint64_t kAdds[8] = {(1u << 10) + (uint64_t{1} << 24), (1u << 10) + (u
 // The list of n moves at the node's cursors from what was found, in list
 // order, or with Leaves only what a loop over leaf children reads, in e;
 // with Fresh, the values are the table sums and the list is kept.
-template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(const Found& f, int cc, int n, Leaf* e) {
+template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(Found& f, int cc, int n, Leaf* e) {
     const int base = static_cast<int>(mvx - xmvx);
     uint64_t at = 0;
     if constexpr (Fresh) {
@@ -445,7 +437,10 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(co
             const int r = w * 64 + __builtin_ctzll(m) + 1;
             const int x = sqrx[r], y = sqry[r];
             int ev = f.value[y][x];
-            const uint64_t u = f.move[y][x];
+            const uint64_t u = f.move[y][x] | static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
+            // left at zero for the next list
+            f.value[y][x] = 0;
+            f.move[y][x] = 0;
             const int count = static_cast<int>(u >> 10 & 255);
             if constexpr (Fresh) {
                 ev = lbval[y][x] + 2 * ev;
@@ -469,6 +464,14 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(co
         }
     }
     nmoves = static_cast<int16_t>(k);
+}
+
+// The number of bits set in v (plain x86-64 has no instruction for it).
+inline int ones(uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
 // What lbprepare found for the node's list to be written: the moves, and
@@ -526,42 +529,49 @@ int lbprepare() {
     // SE, NW, SW, NE); own and opp: the pieces of each side by row
     uint32_t t[21][8], legal[21], own[21], opp[21];
     // Along each row: a loop the compiler does four rows at a time.
-    for (int y = 1; y <= n; ++y) {
-        const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
-        const uint32_t em = lbopen[y] & ~occ;
-        own[y] = o;
-        opp[y] = p;
-        legal[y] = em;
-        t[y][0] = em & ((fillwest(o, p) & p) >> 1);
-        t[y][1] = em & ((filleast(o, p) & p) << 1);
-    }
+    auto alongrows = [&]<bool Long>() __attribute__((always_inline)) {
+        for (int y = 1; y <= n; ++y) {
+            const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
+            const uint32_t em = lbopen[y] & ~occ;
+            own[y] = o;
+            opp[y] = p;
+            legal[y] = em;
+            t[y][0] = em & ((fillwest<Long>(o, p) & p) >> 1);
+            // westward: a carry from the opponent piece just above an own
+            // piece runs through the opponent pieces to the square after them
+            t[y][1] = em & (p + ((o << 1) & p));
+        }
+    };
+    if (n <= 17) alongrows.template operator()<false>();
+    else alongrows.template operator()<true>();
     // The runs of opponent pieces that end at an own piece going south,
-    // south-east and south-west, starting one row below the row at hand.
-    uint32_t s = 0, se = 0, sw = 0, below = 0;
-    for (int y = n; y >= 1; --y) {
-        uint32_t* ty = t[y];
-        const uint32_t em = legal[y], p = opp[y];
-        ty[2] = em & s;
-        ty[4] = em & (se >> 1);
-        ty[6] = em & (sw << 1);
-        s = p & (below | s);
-        se = p & ((below | se) >> 1);
-        sw = p & ((below | sw) << 1);
-        below = own[y];
+    // south-east and south-west, each starting one row below the row at
+    // hand, found from the last row up; and at once the runs going north,
+    // north-east and north-west from the first row down. Two rows' words go
+    // in one 64-bit word, the south pass's low and the north pass's high:
+    // the pieces lie on bits 1 to 19 of a row, so that a shift by one never
+    // carries a bit from one half to the other.
+    uint64_t straight = 0, right = 0, left = 0, behind = 0;
+    for (int i = 0; i < n; ++i) {
+        const int ys = n - i, yn = 1 + i;
+        const uint64_t em = legal[ys] | static_cast<uint64_t>(legal[yn]) << 32;
+        const uint64_t p = opp[ys] | static_cast<uint64_t>(opp[yn]) << 32;
+        const uint64_t a = em & straight, b = em & (right >> 1), c = em & (left << 1);
+        t[ys][2] = static_cast<uint32_t>(a);
+        t[yn][3] = static_cast<uint32_t>(a >> 32);
+        t[ys][4] = static_cast<uint32_t>(b);
+        t[yn][7] = static_cast<uint32_t>(b >> 32);
+        t[ys][6] = static_cast<uint32_t>(c);
+        t[yn][5] = static_cast<uint32_t>(c >> 32);
+        straight = p & (behind | straight);
+        right = p & ((behind | right) >> 1);
+        left = p & ((behind | left) << 1);
+        behind = own[ys] | static_cast<uint64_t>(own[yn]) << 32;
     }
-    // then north, and the rows that hold a move
-    uint32_t nn = 0, ne = 0, nw = 0, above = 0, rows = 0;
+    // then the rows that hold a move
+    uint32_t rows = 0;
     for (int y = 1; y <= n; ++y) {
-        uint32_t* ty = t[y];
-        const uint32_t em = legal[y];
-        ty[3] = em & nn;
-        ty[7] = em & (ne >> 1);
-        ty[5] = em & (nw << 1);
-        const uint32_t p = opp[y];
-        nn = p & (above | nn);
-        ne = p & ((above | ne) >> 1);
-        nw = p & ((above | nw) << 1);
-        above = own[y];
+        const uint32_t* ty = t[y];
         const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
         legal[y] = l;
         legalrows[y] = l;
@@ -570,18 +580,9 @@ int lbprepare() {
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
     const int cb = colbase, db = diagbase, ab = antibase;
-    int found = 0;
     for (; rows; rows &= rows - 1) {
         const int y = __builtin_ctz(rows);
         const uint32_t* ty = t[y];
-        for (uint32_t m = legal[y]; m; m &= m - 1) {
-            const int x = __builtin_ctz(m);
-            ++found;
-            f.value[y][x] = 0;
-            f.move[y][x] = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
-            const int r = lbrank[y][x] - 1;
-            f.ranks[r >> 6] |= 1ull << (r & 63);
-        }
         // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
         auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
             for (uint32_t m = ty[d]; m; m &= m - 1) {
@@ -593,6 +594,9 @@ int lbprepare() {
                 const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
                 f.value[y][x] += sum;
                 f.move[y][x] += static_cast<uint64_t>(k) * kAdds[d];
+                // a move met again in another direction sets its bit again
+                const int r = lbrank[y][x] - 1;
+                f.ranks[r >> 6] |= 1ull << (r & 63);
             }
         };
         gather(0, 0, true);
@@ -604,6 +608,8 @@ int lbprepare() {
         gather(6, 3, true);
         gather(7, 3, false);
     }
+    int found = 0;
+    for (int w = 0; w < lbrankwords; ++w) found += ones(f.ranks[w]);
     if (cc == 2) lbkey ^= lbkeys.black;
     lbfromkept = false;
     lbfoundn = found;
