@@ -320,20 +320,24 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
         return colour == 1 ? leafvalue(static_cast<int16_t>(score + ce), cw + nf + 1, cb - nf, childempty)
                            : leafvalue(static_cast<int16_t>(score + ce), cw - nf, cb + nf + 1, childempty);
     };
+    // selection as picknextmove does it: the first of the greatest, swapped in
+    auto pick = [&](int c) {
+        int at = c, top = e[c].key ^ flip;
+        for (int i = c + 1; i <= n; ++i) {
+            const int k = e[i].key ^ flip;
+            const bool better = k > top;
+            at = better ? i : at;
+            top = better ? k : top;
+        }
+        const Leaf m = e[at];
+        e[at] = e[c];
+        e[c] = m;
+        return m;
+    };
     // The loop from its c-th move on.
     auto from = [&](int c) {
         for (;; ++c) {
-            // selection as picknextmove does it: the first of the greatest, swapped in
-            int at = c, top = e[c].key ^ flip;
-            for (int i = c + 1; i <= n; ++i) {
-                const int k = e[i].key ^ flip;
-                const bool better = k > top;
-                at = better ? i : at;
-                top = better ? k : top;
-            }
-            const Leaf m = e[at];
-            e[at] = e[c];
-            e[c] = m;
+            const Leaf m = pick(c);
             ++nodecount;
             if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
             const int16_t v = valueof(m);
@@ -346,24 +350,13 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
         }
     };
     // The first move: most loops end there.
-    {
-        int at = 1, top = e[1].key ^ flip;
-        for (int i = 2; i <= n; ++i) {
-            const int k = e[i].key ^ flip;
-            const bool better = k > top;
-            at = better ? i : at;
-            top = better ? k : top;
-        }
-        const Leaf m = e[at];
-        e[at] = e[1];
-        e[1] = m;
-    }
+    const Leaf lead = pick(1);
     ++nodecount;
     if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
-    const int16_t first = valueof(e[1]);
+    const int16_t first = valueof(lead);
     trim(colour, first, lo, hi);
     if (!(colour == 1 ? first > best : first < best)) return from(2);
-    record(p, first, e[1].x, e[1].y, best);
+    record(p, first, lead.x, lead.y, best);
     if (cuts(p, up, colour, first, lo, hi)) return first;
     // The rest without the selection: a later move cuts exactly when its
     // value would cut with the window as the first move left it (the test
