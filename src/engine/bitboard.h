@@ -257,7 +257,7 @@ template <class W> struct Bits {
                     // bit 0 stands in for a line without an end; it is no
                     // own piece of the line then
                     const uint64_t rl = static_cast<uint64_t>(r[d]);
-                    const int h = 63 - __builtin_clzll((rl & nl) | 1);
+                    const int h = __builtin_clzll((rl & nl) | 1) ^ 63;
                     const uint64_t x = uint64_t{1} << h;
                     fl |= rl & ~(2 * x - 1) & (0 - static_cast<uint64_t>((x & ol & rl) != 0));
                 }
@@ -292,12 +292,14 @@ template <class W> struct Bits {
             return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(x >> 64));
         }
     }
+    // c ^ 63 is 63 - c for a count of 0 to 63, and compiles to the bare
+    // bit scan
     static int highbit(W x) {
         if constexpr (sizeof(W) == 8) {
-            return 63 - __builtin_clzll(x);
+            return __builtin_clzll(x) ^ 63;
         } else {
             const uint64_t hi = static_cast<uint64_t>(x >> 64);
-            return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(x));
+            return hi ? (__builtin_clzll(hi) ^ 63) + 64 : __builtin_clzll(static_cast<uint64_t>(x)) ^ 63;
         }
     }
     static int count(W x) {

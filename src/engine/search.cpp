@@ -295,9 +295,9 @@ int16_t scan(int p, const Up& up, int colour, int cw, int cb, int16_t spent, int
 Leaf leafentries[kSquareList + 1];
 
 // scan() for a node below the root whose children are all scored as
-// leaves, over leafentries[1 .. n]: the same order, values and records, and
-// the loop's globals left as scan() leaves them, with no list kept and no
-// move made.
+// leaves, over leafentries[1 .. n]: the same order, values and records, with
+// no list kept and no move made. The globals of its last move are not left
+// as scan() leaves them: the parent's loop writes them before it reads them.
 template <class B>
 int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score, int16_t lo,
                  int16_t hi, int n) {
@@ -314,10 +314,14 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
             }
     const int childempty = nempty - cw - cb - 1;
     const int flip = colour == 1 ? 0 : -1;   // ~key orders the keys the other way round
-    int16_t v = best;
-    int c = 1;
-    for (;; ++c) {
-        // selection as picknextmove does it: the first of the greatest, swapped in
+    auto valueof = [&](const Leaf& m) {
+        const int nf = m.flips;
+        const int16_t ce = static_cast<int16_t>(losemode ? -m.raw : m.raw);
+        return colour == 1 ? leafvalue(static_cast<int16_t>(score + ce), cw + nf + 1, cb - nf, childempty)
+                           : leafvalue(static_cast<int16_t>(score + ce), cw - nf, cb + nf + 1, childempty);
+    };
+    // selection as picknextmove does it: the first of the greatest, swapped in
+    auto pick = [&](int c) {
         int at = c, top = e[c].key ^ flip;
         for (int i = c + 1; i <= n; ++i) {
             const int k = e[i].key ^ flip;
@@ -328,30 +332,63 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
         const Leaf m = e[at];
         e[at] = e[c];
         e[c] = m;
-        const int x = m.x, y = m.y, nf = m.flips;
-        const int16_t ce = static_cast<int16_t>(losemode ? -m.raw : m.raw);
-        const int16_t upscore = static_cast<int16_t>(score + ce);
-        const int childcw = colour == 1 ? cw + nf + 1 : cw - nf;
-        const int childcb = colour == 1 ? cb - nf : cb + nf + 1;
-        ++nodecount;
-        if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
-        v = leafvalue(upscore, childcw, childcb, childempty);
-        trim(colour, v, lo, hi);
-        bool cut = false;
-        if (colour == 1 ? v > best : v < best) {
-            record(p, v, x, y, best);
-            cut = cuts(p, up, colour, v, lo, hi);
+        return m;
+    };
+    // The loop from its c-th move on.
+    auto from = [&](int c) {
+        for (;; ++c) {
+            const Leaf m = pick(c);
+            ++nodecount;
+            if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
+            const int16_t v = valueof(m);
+            trim(colour, v, lo, hi);
+            if (colour == 1 ? v > best : v < best) {
+                record(p, v, m.x, m.y, best);
+                if (cuts(p, up, colour, v, lo, hi)) return v;
+            }
+            if (c == n) return best;
         }
-        if (cut || c == n) {
-            // what scan() leaves of its last move
-            cmove = static_cast<int16_t>(c);
-            cxpos = static_cast<int16_t>(x);
-            cypos = static_cast<int16_t>(y);
-            nflip = static_cast<int16_t>(nf);
-            ceval = ce;
-            return cut ? v : best;
+    };
+    // The first move: most loops end there.
+    const Leaf lead = pick(1);
+    ++nodecount;
+    if (p + 1 <= bestflag) bestline[p + 1][p + 1] = 0;
+    const int16_t first = valueof(lead);
+    trim(colour, first, lo, hi);
+    if (!(colour == 1 ? first > best : first < best)) return from(2);
+    record(p, first, lead.x, lead.y, best);
+    if (cuts(p, up, colour, first, lo, hi)) return first;
+    // The rest without the selection: a later move cuts exactly when its
+    // value would cut with the window as the first move left it (the test
+    // only grows with the value), and the loop's record is the first in
+    // visiting order of the best value: the one of the greatest key. Where
+    // one cuts or two such keys are equal, the selection decides.
+    bool stop = false, tie = false;
+    int16_t top = first;
+    int at = 0;
+    for (int i = 2; i <= n; ++i) {
+        const int16_t v = valueof(e[i]);
+        int16_t l = lo, h = hi;
+        trim(colour, v, l, h);
+        stop |= cuts(p, up, colour, v, l, h);
+        if (colour == 1 ? v > top : v < top) {
+            top = v;
+            at = i;
+            tie = false;
+        } else if (v == top && at != 0) {
+            const int k = e[i].key ^ flip, ka = e[at].key ^ flip;
+            if (k > ka) {
+                at = i;
+                tie = false;
+            } else if (k == ka) {
+                tie = true;
+            }
         }
     }
+    if (stop || tie) return from(2);
+    nodecount += n - 1;
+    if (at != 0) record(p, top, e[at].x, e[at].y, best);
+    return best;
 }
 
 // The root's move loop as the iteration loop runs it: the root's state from
