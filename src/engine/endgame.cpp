@@ -453,8 +453,11 @@ template <class B> uint64_t emptypositions(int n) {
 
 // The compaction of the switch: from the list's end down, each square no
 // longer empty is exchanged with the last square still counted. Only those
-// below the last empty square change places.
-template <class B> void compact() {
+// below the last empty square change places. On the word boards, the bits
+// of the first four list positions afterwards, a byte each: up to 64
+// positions taken as the exchanges write them, as a word read of the bytes
+// just stored would wait for the stores.
+template <class B> uint32_t compact() {
     const int n = nsqrs;
     if (n > 64) {
         for (csqr = nsqrs; csqr >= 1; --csqr) {
@@ -463,16 +466,23 @@ template <class B> void compact() {
                 --nsqrs;
             }
         }
-        return;
+        if constexpr (wordboard<B>) {
+            const uint8_t* b = B::bit;
+            return b[1] | uint32_t{b[2]} << 8 | uint32_t{b[3]} << 16 | uint32_t{b[4]} << 24;
+        }
+        return 0;
     }
     const uint64_t e = emptypositions<B>(n);
     const int last = e ? 64 - __builtin_clzll(e) : 0;   // the last empty position
     int t = last;
     const uint64_t below = ~e & (last ? (uint64_t{1} << (last - 1)) - 1 : 0);
+    uint32_t first = 0;
     if constexpr (wordboard<B>) {
         // The exchanges on the list of bits, each between a square no
         // longer empty at i and an empty one at t above it: the two bits
         // are read once, not again after the stores.
+        const uint8_t* b = B::bit;
+        first = b[1] | uint32_t{b[2]} << 8 | uint32_t{b[3]} << 16 | uint32_t{b[4]} << 24;
         if (last < n || below) {
             B::sorted = false;
             B::moved = true;
@@ -485,6 +495,8 @@ template <class B> void compact() {
             B::bit[t] = u;
             B::rank[w] = static_cast<uint8_t>(i);
             B::rank[u] = static_cast<uint8_t>(t);
+            if (i <= 4) first = (first & ~(0xFFu << (8 * (i - 1)))) | uint32_t{w} << (8 * (i - 1));
+            if (t <= 4) first = (first & ~(0xFFu << (8 * (t - 1)))) | uint32_t{u} << (8 * (t - 1));
             --t;
         }
     } else {
@@ -498,6 +510,7 @@ template <class B> void compact() {
     }
     nsqrs = static_cast<int16_t>(t);
     csqr = 0;
+    return first;
 }
 
 }  // namespace
@@ -506,7 +519,7 @@ bool lastsquares = true;
 
 template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
     oldsqrs = nsqrs;
-    compact<B>();
+    const uint32_t first = compact<B>();
     const int p = cply;
     const int empty = nempty - cw - cb;
     int16_t v;
@@ -515,9 +528,7 @@ template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi
             Run r{0, 0, 0, losemode != 0, false};
             if constexpr (std::is_same_v<B, Bits64>) r.full = (B::open | B::white | B::black) == ~uint64_t{0};
             // the squares' bits in list order
-            const uint8_t* b = B::bit;
-            const uint32_t packed = (b[1] | uint32_t{b[2]} << 8 | uint32_t{b[3]} << 16 | uint32_t{b[4]} << 24) &
-                                    static_cast<uint32_t>((uint64_t{1} << (8 * empty)) - 1);
+            const uint32_t packed = first & static_cast<uint32_t>((uint64_t{1} << (8 * empty)) - 1);
             const int d = cw - cb;
             v = static_cast<int16_t>(colour == 1 ? endroot<B, 1>(r, Squares{packed}, empty, p, d, lo, hi, upbest, uppass)
                                                  : endroot<B, 2>(r, Squares{packed}, empty, p, d, lo, hi, upbest, uppass));
