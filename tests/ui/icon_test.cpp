@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,33 @@ namespace {
 int red(uint32_t p) { return (p >> 16) & 255; }
 int green(uint32_t p) { return (p >> 8) & 255; }
 int blue(uint32_t p) { return p & 255; }
+
+// Readers of the scalable icon's text at s[i], each moving i past what it
+// read: the literal text l (false when it is not there), a decimal number
+// (-1 when there is none), six hex digits of a colour (-1 when not).
+bool literal(const std::string& s, size_t& i, const std::string& l) {
+    if (s.compare(i, l.size(), l) != 0) return false;
+    i += l.size();
+    return true;
+}
+int number(const std::string& s, size_t& i) {
+    const size_t from = i;
+    int v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - from < 9) v = v * 10 + (s[i++] - '0');
+    return i > from ? v : -1;
+}
+long colour(const std::string& s, size_t& i) {
+    if (s.size() < i + 6) return -1;
+    long v = 0;
+    for (size_t k = i; k < i + 6; ++k) {
+        const char c = s[k];
+        if (c >= '0' && c <= '9') v = v * 16 + (c - '0');
+        else if (c >= 'a' && c <= 'f') v = v * 16 + (c - 'a' + 10);
+        else return -1;
+    }
+    i += 6;
+    return v;
+}
 
 TEST(Icon, StartPositionAtEverySize) {
     for (int size : {16, 32, 48, 64, 128, 256}) {
@@ -52,23 +78,33 @@ TEST(Icon, ScalableIconIsTheSameCells) {
     ASSERT_EQ(u % art.h, 0);
     const int cw = u / art.w, ch = u / art.h;
 
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(svg, m, std::regex("<rect width=\"(\\d+)\" height=\"(\\d+)\" fill=\"#([0-9a-f]{6})\"/>")));
-    ASSERT_EQ(std::stoi(m[1]), u);
-    ASSERT_EQ(std::stoi(m[2]), u);
-    std::vector<uint32_t> painted(art.px.size(), static_cast<uint32_t>(std::stoul(m[3].str(), nullptr, 16)));
+    size_t at = svg.find("<rect ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_TRUE(literal(svg, at, "<rect width=\""));
+    ASSERT_EQ(number(svg, at), u);
+    ASSERT_TRUE(literal(svg, at, "\" height=\""));
+    ASSERT_EQ(number(svg, at), u);
+    ASSERT_TRUE(literal(svg, at, "\" fill=\"#"));
+    const long ground = colour(svg, at);
+    ASSERT_GE(ground, 0);
+    ASSERT_TRUE(literal(svg, at, "\"/>"));
+    std::vector<uint32_t> painted(art.px.size(), static_cast<uint32_t>(ground));
 
-    const std::regex path("<path fill=\"#([0-9a-f]{6})\" d=\"([^\"]*)\"/>");
-    const std::regex step("([MHVz])(\\d*)(?: (\\d+))?");
     int paths = 0;
-    for (std::sregex_iterator p(svg.begin(), svg.end(), path), end; p != end; ++p, ++paths) {
-        const uint32_t colour = static_cast<uint32_t>(std::stoul((*p)[1].str(), nullptr, 16));
-        const std::string d = (*p)[2].str();
+    for (at = svg.find("<path ", at); at != std::string::npos; at = svg.find("<path ", at), ++paths) {
+        ASSERT_TRUE(literal(svg, at, "<path fill=\"#"));
+        const long fill = colour(svg, at);
+        ASSERT_GE(fill, 0);
+        ASSERT_TRUE(literal(svg, at, "\" d=\""));
+        const size_t close = svg.find('"', at);
+        ASSERT_NE(close, std::string::npos);
+        const std::string d = svg.substr(at, close - at);
+        at = close;
+        ASSERT_TRUE(literal(svg, at, "\"/>"));
         // The winding number at each cell's centre, from the vertical sides
         // to the right of it.
         std::vector<int> winding(art.px.size(), 0);
         int x = 0, y = 0, x0 = 0, y0 = 0;
-        size_t parsed = 0;
         auto side = [&](int sx, int ya, int yb) {
             ASSERT_EQ(sx % cw, 0) << d.substr(0, 80);
             ASSERT_TRUE(ya % ch == 0 && yb % ch == 0) << d.substr(0, 80);
@@ -76,29 +112,30 @@ TEST(Icon, ScalableIconIsTheSameCells) {
             for (int cy = std::min(ya, yb) / ch; cy < std::max(ya, yb) / ch; ++cy)
                 for (int cx = 0; cx < sx / cw; ++cx) winding[static_cast<size_t>(cy) * art.w + cx] += dir;
         };
-        for (std::sregex_iterator s(d.begin(), d.end(), step); s != end; ++s) {
-            parsed += static_cast<size_t>(s->length());
-            const char c = (*s)[1].str()[0];
+        for (size_t j = 0; j < d.size();) {
+            const char c = d[j++];
             if (c == 'M') {
-                x = x0 = std::stoi((*s)[2]);
-                y = y0 = std::stoi((*s)[3]);
+                x = x0 = number(d, j);
+                ASSERT_TRUE(literal(d, j, " ")) << d.substr(0, 80);
+                y = y0 = number(d, j);
             } else if (c == 'H') {
-                x = std::stoi((*s)[2]);
+                x = number(d, j);
             } else if (c == 'V') {
-                const int ny = std::stoi((*s)[2]);
+                const int ny = number(d, j);
                 side(x, y, ny);
                 y = ny;
-            } else {
+            } else if (c == 'z') {
                 ASSERT_TRUE(x == x0 || y == y0) << "a closing side that is not straight";
                 if (x == x0) side(x, y, y0);
                 x = x0;
                 y = y0;
+            } else {
+                FAIL() << "path data not made of lines across and down: " << d.substr(0, 80);
             }
-            ASSERT_TRUE(x >= 0 && x <= u && y >= 0 && y <= u);
+            ASSERT_TRUE(x >= 0 && x <= u && y >= 0 && y <= u) << d.substr(0, 80);
         }
-        ASSERT_EQ(parsed, d.size()) << "path data not made of lines across and down: " << d.substr(0, 80);
         for (size_t i = 0; i < winding.size(); ++i)
-            if (winding[i] != 0) painted[i] = colour;
+            if (winding[i] != 0) painted[i] = static_cast<uint32_t>(fill);
     }
     EXPECT_GT(paths, 2);
     for (size_t i = 0; i < painted.size(); ++i)
