@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/movelist.h"
+#include "engine/ones.h"
 #include "engine/search.h"
 #include "rules/moves.h"
 #include "state/board.h"
@@ -304,9 +305,9 @@ template <class W> struct Bits {
     }
     static int count(W x) {
         if constexpr (sizeof(W) == 8) {
-            return count64(x);
+            return ones(x);
         } else {
-            return count64(static_cast<uint64_t>(x)) + count64(static_cast<uint64_t>(x >> 64));
+            return ones(static_cast<uint64_t>(x)) + ones(static_cast<uint64_t>(x >> 64));
         }
     }
     static W empties() { return open & ~(white | black); }
@@ -364,13 +365,6 @@ private:
         const Closing c = closing(s, own, opp);
         const uint8_t* counted = t.flippedcount[c.x];
         return counted[c.row] + t.flippedcount[c.y][c.col] + counted[c.diag] + counted[c.anti];
-    }
-
-    static int count64(uint64_t x) {
-        x = x - ((x >> 1) & 0x5555555555555555ull);
-        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-        return static_cast<int>((x * 0x0101010101010101ull) >> 56);
     }
 };
 

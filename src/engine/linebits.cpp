@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/movelist.h"
+#include "engine/ones.h"
 #include "eval/values.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -464,14 +465,6 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(Fo
         }
     }
     nmoves = static_cast<int16_t>(k);
-}
-
-// The number of bits set in v (plain x86-64 has no instruction for it).
-inline int ones(uint64_t v) {
-    v -= (v >> 1) & 0x5555555555555555ull;
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
 // What lbprepare found for the node's list to be written: the moves, and
