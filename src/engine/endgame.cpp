@@ -457,6 +457,8 @@ template <class B> uint64_t emptypositions(int n) {
 // of the first four list positions afterwards, a byte each: up to 64
 // positions taken as the exchanges write them, as a word read of the bytes
 // just stored would wait for the stores.
+template <class B> uint32_t compactfrom(uint64_t e, int n);
+
 template <class B> uint32_t compact() {
     const int n = nsqrs;
     if (n > 64) {
@@ -472,7 +474,11 @@ template <class B> uint32_t compact() {
         }
         return 0;
     }
-    const uint64_t e = emptypositions<B>(n);
+    return compactfrom<B>(emptypositions<B>(n), n);
+}
+
+// compact() of a list of n <= 64 whose empty positions are e.
+template <class B> uint32_t compactfrom(uint64_t e, int n) {
     const int last = e ? 64 - __builtin_clzll(e) : 0;   // the last empty position
     int t = last;
     const uint64_t below = ~e & (last ? (uint64_t{1} << (last - 1)) - 1 : 0);
@@ -482,7 +488,7 @@ template <class B> uint32_t compact() {
         // longer empty at i and an empty one at t above it: the two bits
         // are read once, not again after the stores.
         const uint8_t* b = B::bit;
-        first = b[1] | uint32_t{b[2]} << 8 | uint32_t{b[3]} << 16 | uint32_t{b[4]} << 24;
+        uint64_t word = b[1] | uint32_t{b[2]} << 8 | uint32_t{b[3]} << 16 | uint32_t{b[4]} << 24;
         if (last < n || below) {
             B::sorted = false;
             B::moved = true;
@@ -495,10 +501,14 @@ template <class B> uint32_t compact() {
             B::bit[t] = u;
             B::rank[w] = static_cast<uint8_t>(i);
             B::rank[u] = static_cast<uint8_t>(t);
-            if (i <= 4) first = (first & ~(0xFFu << (8 * (i - 1)))) | uint32_t{w} << (8 * (i - 1));
-            if (t <= 4) first = (first & ~(0xFFu << (8 * (t - 1)))) | uint32_t{u} << (8 * (t - 1));
+            // with no branch on where i lies: a place past the fourth
+            // writes the word's high bytes, which are left out
+            const int si = 8 * (i <= 8 ? i - 1 : 7);
+            word = (word & ~(uint64_t{0xFF} << si)) | uint64_t{w} << si;
+            if (t <= 4) word = (word & ~(uint64_t{0xFF} << (8 * (t - 1)))) | uint64_t{u} << (8 * (t - 1));
             --t;
         }
+        first = static_cast<uint32_t>(word);
     } else {
         if (last < n) B::exchange(n, n);   // a square in its own place, as the list's end has
         for (uint64_t f = below; f;) {
@@ -517,9 +527,29 @@ template <class B> uint32_t compact() {
 
 bool lastsquares = true;
 
-template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
-    oldsqrs = nsqrs;
-    const uint32_t first = compact<B>();
+namespace {
+
+// The general exact search of the node at ply p on the compacted list.
+template <class B>
+[[gnu::noinline]] int16_t generalsearch(int p, int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
+    int16_t v;
+    plies[p - 1].best = upbest;
+    plies[p - 1].pass = uppass;
+    plies[p] = {colour, cw - cb, nempty - cw - cb, lo, hi, 0, 0};
+    const Pos<B> at = B::here();
+    if (nsqrs <= 64) {
+        v = fcompmove<B>(p, at, Bits64List{nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0});
+    } else {
+        for (int i = 1; i <= nsqrs; ++i) rows[p][i - 1] = static_cast<int16_t>(i);
+        v = fcompmove<B>(p, at, RowList{nsqrs, false});
+    }
+    return v;
+}
+
+// The exact search of the node at cply once the list is compacted (first:
+// what compact() handed back); nsqrs back as it was.
+template <class B>
+inline int16_t compacted(uint32_t first, int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
     const int p = cply;
     const int empty = nempty - cw - cb;
     int16_t v;
@@ -539,17 +569,31 @@ template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi
             return v;
         }
     }
-    plies[p - 1].best = upbest;
-    plies[p - 1].pass = uppass;
-    plies[p] = {colour, cw - cb, empty, lo, hi, 0, 0};
-    const Pos<B> at = B::here();
-    if (nsqrs <= 64) {
-        v = fcompmove<B>(p, at, Bits64List{nsqrs == 64 ? ~uint64_t{0} : (uint64_t{1} << nsqrs) - 1, 0});
-    } else {
-        for (int i = 1; i <= nsqrs; ++i) rows[p][i - 1] = static_cast<int16_t>(i);
-        v = fcompmove<B>(p, at, RowList{nsqrs, false});
-    }
+    v = generalsearch<B>(p, colour, cw, cb, lo, hi, upbest, uppass);
     nsqrs = oldsqrs;
+    return v;
+}
+
+}  // namespace
+
+template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass) {
+    oldsqrs = nsqrs;
+    return compacted<B>(compact<B>(), colour, cw, cb, lo, hi, upbest, uppass);
+}
+
+template <class B> uint64_t nodeempties() { return nsqrs <= 64 ? emptypositions<B>(nsqrs) : 0; }
+
+template <class B> int16_t childsearch(uint64_t& open, int s, int colour, int cw, int cb, int lo, int hi, int upbest) {
+    const int n = nsqrs;
+    if (n > 64) return fastsearch<B>(colour, cw, cb, lo, hi, upbest, false);
+    oldsqrs = static_cast<int16_t>(n);
+    // the child's empty positions: the node's without the move's square
+    const uint64_t e = open & ~(uint64_t{1} << (B::rank[s] - 1));
+    const uint32_t first = compactfrom<B>(e, n);
+    const int k = nsqrs;   // the child's empty squares, now the list's first
+    const int16_t v = compacted<B>(first, colour, cw, cb, lo, hi, upbest, false);
+    // and the move's square wherever the exchanges left it
+    open = ((uint64_t{1} << k) - 1) | uint64_t{1} << (B::rank[s] - 1);
     return v;
 }
 
@@ -565,5 +609,9 @@ template int16_t fastsearch<PlainBoard>(int, int, int, int, int, int, int);
 template int16_t fastsearch<Bits64>(int, int, int, int, int, int, int);
 template int16_t fastsearch<Bits128>(int, int, int, int, int, int, int);
 template int16_t fastsearch<LineBoard>(int, int, int, int, int, int, int);
+template uint64_t nodeempties<Bits64>();
+template uint64_t nodeempties<Bits128>();
+template int16_t childsearch<Bits64>(uint64_t&, int, int, int, int, int, int, int);
+template int16_t childsearch<Bits128>(uint64_t&, int, int, int, int, int, int, int);
 
 }  // namespace kx

@@ -17,4 +17,13 @@ template <class B> void fastsearch();
 // whose best value so far is upbest (and which passes: uppass); its value.
 template <class B> int16_t fastsearch(int colour, int cw, int cb, int lo, int hi, int upbest, int uppass);
 
+// On a word board, for the children of a node whose children all go to the
+// exact search: nodeempties() gives the node's empty list positions (bit
+// i - 1 for position i); childsearch() is fastsearch() of the child made on
+// the board by a move on bit s, and keeps `open` as the node's empty
+// positions after the list's exchanges.
+template <class B> uint64_t nodeempties();
+template <class B>
+int16_t childsearch(uint64_t& open, int s, int colour, int cw, int cb, int lo, int hi, int upbest);
+
 }  // namespace kx

@@ -391,6 +391,76 @@ int16_t leafscan(int p, const Up& up, int colour, int cw, int cb, int16_t score,
     return best;
 }
 
+// The word boards: a position in two public words, and each store entry's
+// flip mask beside the list.
+template <class B>
+concept Words = requires(int s) {
+    B::put(s, B::mask[s], 1);
+    B::white;
+    B::black;
+    B::S;
+};
+
+// The most moves exactscan() takes; a node with more (only an edited board
+// has them) runs scan().
+constexpr int kExactMoves = 8;
+
+// scan() for a node below the root on a word board whose children all go to
+// the exact search: the same order, values and records. The selection
+// exchanges the scores and a row of entry numbers, not the whole entries;
+// each child's position is made from the node's words and handed to the
+// exact search on the board, and the node's position is back at the end.
+// The list is left as it is: nothing reads it after the loop, nor the
+// globals of the last move.
+template <Words B>
+int16_t exactscan(int p, const Up& up, int colour, int cw, int cb, int16_t lo, int16_t hi, int n) {
+    int16_t best = beginloop(p, colour);
+    ccolor = static_cast<int16_t>(colour);
+    nmoves = static_cast<int16_t>(n);
+    if (killerflag && n > 1 && killerx != 0) setkiller<B>();
+    const int flip = colour == 1 ? 0 : -1;
+    const int base = static_cast<int>(mvx - xmvx);
+    // byte i - 1: the entry number at position i
+    uint64_t entry = 0x0807060504030201ull;
+    const auto white = B::white, black = B::black;
+    uint64_t open = nodeempties<B>();
+    ++cply;
+    for (int c = 1;; ++c) {
+        // selection as picknextmove does it: the first of the greatest, swapped in
+        int at = c, top = mveval[c] ^ flip;
+        for (int i = c + 1; i <= n; ++i) {
+            const int k = mveval[i] ^ flip;
+            const bool better = k > top;
+            at = better ? i : at;
+            top = better ? k : top;
+        }
+        const int sa = 8 * (at - 1), sc = 8 * (c - 1);
+        const int k = static_cast<int>(entry >> sa & 0xFF);
+        entry = (entry & ~(uint64_t{0xFF} << sa)) | (entry >> sc & 0xFF) << sa;
+        mveval[at] = mveval[c];
+        const int x = mvx[k], y = mvy[k], nf = mvflip[k];
+        B::white = white;
+        B::black = black;
+        const int sq = (y - 1) * B::S + x - 1;
+        B::put(sq, B::mask[base + k], colour);
+        const int16_t v = colour == 1 ? childsearch<B>(open, sq, 2, cw + nf + 1, cb - nf, lo, hi, best)
+                                      : childsearch<B>(open, sq, 1, cw - nf, cb + nf + 1, lo, hi, best);
+        trim(colour, v, lo, hi);
+        if (colour == 1 ? v > best : v < best) {
+            record(p, v, x, y, best);
+            if (cuts(p, up, colour, v, lo, hi)) {
+                best = v;
+                break;
+            }
+        }
+        if (c == n) break;
+    }
+    --cply;
+    B::white = white;
+    B::black = black;
+    return best;
+}
+
 // The root's move loop as the iteration loop runs it: the root's state from
 // its ply tables, the window from the globals.
 template <class B> void rootscan() {
@@ -423,12 +493,17 @@ template <class B> int16_t node(int p, const Up& up) {
     // Whether every child is scored as a leaf in the loop: then the loop
     // reads no list and makes no move (a corner move costs one less).
     bool leaves = false;
+    // Whether every child goes to the exact search, on a word board.
+    bool exact = false;
     if constexpr (B::leafmoves) {
         n = B::prepare();
         const int16_t after = withmoves(spent, n);
-        leaves = n > 1 && p > 1 && debugflag == 0 && oddbits == 0 && empty - 1 > 2 &&
-                 !(empty - 1 < 5 && fastend) && after - 1 > iqcutoff &&
-                 !(shortflag && iqcutoff / 2 > after && doingshort == 0);
+        // the loop runs once, with no shorter search before it
+        auto once = [&] { return !(shortflag && iqcutoff / 2 > after && doingshort == 0); };
+        const bool plain = p > 1 && debugflag == 0 && oddbits == 0;
+        const bool ends = empty - 1 < 5 && fastend;   // every child goes to the exact search
+        leaves = n > 1 && plain && empty - 1 > 2 && !ends && after - 1 > iqcutoff && once();
+        if constexpr (Words<B>) exact = ends && plain && n > 0 && n <= kExactMoves && (n == 1 || once());
         if (leaves) {
             B::emitleaves(leafentries);
         } else {
@@ -466,6 +541,8 @@ template <class B> int16_t node(int p, const Up& up) {
     }
     shortply = 1;
     if (leaves) return leafscan<B>(p, up, colour, cw, cb, score, up.lo, up.hi, n);
+    if constexpr (Words<B>)
+        if (exact) return exactscan<B>(p, up, colour, cw, cb, up.lo, up.hi, n);
     B::savenode();
     if (p == 1 && iterate && timepermove != 0 && n > 0) {
         rootloop = rootscan<B>;
