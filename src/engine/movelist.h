@@ -37,12 +37,26 @@ void picknextmove();
 void setkiller();
 
 // The position from c to n of the greatest score for white, the smallest for
-// black, the first of equals: the entry to take next. Which entry wins is
+// black, the first of equals, one entry at a time: for a short list whose
+// scores were just written, which a wide read would wait for.
+inline int firstbest(int c, int n) {
+    const int flip = ccolor == 1 ? 0 : -1;   // ~v orders the scores the other way round
+    int best = c, bestval = mveval[c] ^ flip;
+    for (int i = c + 1; i <= n; ++i) {
+        const int v = mveval[i] ^ flip;
+        const bool better = v > bestval;
+        best = better ? i : best;
+        bestval = better ? v : bestval;
+    }
+    return best;
+}
+
+// The same position, the entry to take next. Which entry wins is
 // anyone's guess, so no branch depends on it; eight entries are compared at
 // once.
 inline int bestentry(int c, int n) {
-    const int flip = ccolor == 1 ? 0 : -1;   // ~v orders the scores the other way round
 #if defined(__SSE2__)
+    const int flip = ccolor == 1 ? 0 : -1;   // ~v orders the scores the other way round
     const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
     const __m128i least = _mm_set1_epi16(-32768);
     const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(flip));
@@ -65,14 +79,7 @@ inline int bestentry(int c, int n) {
         if (hit) return i + (__builtin_ctz(static_cast<unsigned>(hit)) >> 1);
     }
 #else
-    int best = c, bestval = mveval[c] ^ flip;
-    for (int i = c + 1; i <= n; ++i) {
-        const int v = mveval[i] ^ flip;
-        const bool better = v > bestval;
-        best = better ? i : best;
-        bestval = better ? v : bestval;
-    }
-    return best;
+    return firstbest(c, n);
 #endif
 }
 

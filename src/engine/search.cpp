@@ -418,7 +418,6 @@ int16_t exactscan(int p, const Up& up, int colour, int cw, int cb, int16_t lo, i
     ccolor = static_cast<int16_t>(colour);
     nmoves = static_cast<int16_t>(n);
     if (killerflag && n > 1 && killerx != 0) setkiller<B>();
-    const int flip = colour == 1 ? 0 : -1;
     const int base = static_cast<int>(mvx - xmvx);
     // byte i - 1: the entry number at position i
     uint64_t entry = 0x0807060504030201ull;
@@ -427,13 +426,7 @@ int16_t exactscan(int p, const Up& up, int colour, int cw, int cb, int16_t lo, i
     ++cply;
     for (int c = 1;; ++c) {
         // selection as picknextmove does it: the first of the greatest, swapped in
-        int at = c, top = mveval[c] ^ flip;
-        for (int i = c + 1; i <= n; ++i) {
-            const int k = mveval[i] ^ flip;
-            const bool better = k > top;
-            at = better ? i : at;
-            top = better ? k : top;
-        }
+        const int at = firstbest(c, n);
         const int sa = 8 * (at - 1), sc = 8 * (c - 1);
         const int k = static_cast<int>(entry >> sa & 0xFF);
         entry = (entry & ~(uint64_t{0xFF} << sa)) | (entry >> sc & 0xFF) << sa;
