@@ -17,9 +17,20 @@ namespace {
 template <class W> struct BitsTables {
     static constexpr int S = Bits<W>::S, N = Bits<W>::N;
     static inline int16_t val[N];
-    static inline int32_t gain[N][N];
-    static inline W flipsof[N];
-    static inline int32_t acc[N];
+    // rows N to N + 7 of gain, flipsof and acc, and of ray (the rays of
+    // Bits), are bits that are no moves: a direction's first capture is
+    // gathered without a branch, on a row of its own when there is none, so
+    // that no direction waits for another's store
+    static inline int32_t gain[N + 8][N];
+    static inline W flipsof[N + 8];
+    static inline int32_t acc[N + 8];
+    static constexpr struct Rays {
+        W r[N + 8][8];
+        constexpr Rays() : r{} {
+            for (int s = 0; s < N; ++s)
+                for (int d = 0; d < 8; ++d) r[s][d] = Bits<W>::rays.r[s][d];
+        }
+    } ray{};
     // each bit's column and row
     static constexpr struct Masks {
         int16_t column[N], row[N];
@@ -264,20 +275,56 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
     const W nopp = ~(ccolor == 1 ? B::black : B::white);
     W* const flipsof = T::flipsof;
     int32_t* const acc = T::acc;
-    for (int d = 0; d < 4; ++d)
-        eachbit(md[d], [&](int s) {
-            const W r = B::rays.r[s][d];
-            const int j = B::lowbit(r & nopp);
-            if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
-            acc[s] += T::gain[s][j];
-        });
-    for (int d = 4; d < 8; ++d)
-        eachbit(md[d], [&](int s) {
-            const W r = B::rays.r[s][d];
-            const int j = B::highbit(r & nopp);
-            if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
-            acc[s] += T::gain[s][j];
-        });
+    if constexpr (sizeof(W) == 8) {
+        // Most directions capture with one move or none: the first without
+        // a branch (on the direction's own row of no move when there is
+        // none), the others in a loop seldom entered. The end bit of the
+        // word stands in for a ray's end, which no capture reaches.
+        static_assert(B::N == 64);
+        const uint64_t top = uint64_t{1} << 63;
+#pragma GCC unroll 4
+        for (int d = 0; d < 4; ++d) {
+            auto up = [&](int s) {
+                const uint64_t r = T::ray.r[s][d];
+                const int j = __builtin_ctzll((r & nopp) | top);
+                if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
+                acc[s] += T::gain[s][j];
+            };
+            uint64_t m = md[d];
+            // bit 63 stands in when there is none, and 64 + d for it
+            up(__builtin_ctzll(m | top) + ((0 - (m == 0)) & (d + 1)));
+            m &= m - 1;
+            if (__builtin_expect(m != 0, 0)) eachbit(m, up);
+        }
+#pragma GCC unroll 4
+        for (int d = 4; d < 8; ++d) {
+            auto down = [&](int s) {
+                const uint64_t r = T::ray.r[s][d];
+                const int j = __builtin_clzll((r & nopp) | 1) ^ 63;
+                if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
+                acc[s] += T::gain[s][j];
+            };
+            uint64_t m = md[d];
+            down(__builtin_ctzll(m | top) + ((0 - (m == 0)) & (d + 1)));
+            m &= m - 1;
+            if (__builtin_expect(m != 0, 0)) eachbit(m, down);
+        }
+    } else {
+        for (int d = 0; d < 4; ++d)
+            eachbit(md[d], [&](int s) {
+                const W r = B::rays.r[s][d];
+                const int j = B::lowbit(r & nopp);
+                if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
+                acc[s] += T::gain[s][j];
+            });
+        for (int d = 4; d < 8; ++d)
+            eachbit(md[d], [&](int s) {
+                const W r = B::rays.r[s][d];
+                const int j = B::highbit(r & nopp);
+                if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
+                acc[s] += T::gain[s][j];
+            });
+    }
     const int sign = ccolor == 2 ? -1 : 1;
     int k = 0;
     auto one = [&](int s) {
