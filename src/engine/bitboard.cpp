@@ -353,14 +353,18 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
 // square-list order.
 template <class W> void Bits<W>::emitlist() {
     using T = BitsTables<W>;
+    // the node's arrays as locals, which the stores cannot change
     const int base = static_cast<int>(mvx - xmvx);
-    gather<W, true>([&](int k, int s, int ev, int n) {
-        mvx[k] = T::column[s];
-        mvy[k] = T::row[s];
-        mveval[k] = static_cast<int16_t>(ev);
-        mvflip[k] = static_cast<int16_t>(n);
-        mask[base + k] = T::flipsof[s];
-        raw[base + k] = static_cast<int16_t>(ev);
+    int16_t *const x = mvx, *const y = mvy, *const key = mveval, *const count = mvflip;
+    W* const m = mask + base;
+    int16_t* const score = raw + base;
+    gather<W, true>([=](int k, int s, int ev, int n) {
+        x[k] = T::column[s];
+        y[k] = T::row[s];
+        key[k] = static_cast<int16_t>(ev);
+        count[k] = static_cast<int16_t>(n);
+        m[k] = T::flipsof[s];
+        score[k] = static_cast<int16_t>(ev);
     });
 }
 
