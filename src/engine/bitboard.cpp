@@ -335,7 +335,7 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
         acc[s] = 0;
         if constexpr (Masks) flipsof[s] = 0;
     };
-    const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
+    const W lg = B::legal[cply];
     if (B::sorted) {
         // the bits themselves are in list order
         eachbit(lg, one);
