@@ -262,6 +262,55 @@ template <class W> int Bits<W>::prepare() {
 
 namespace {
 
+// The captures along each direction of the moves that capture along it,
+// into acc and, with Masks, flipsof.
+template <class W, bool Masks> inline void bydirection(const W* md, W nopp) {
+    using B = Bits<W>;
+    using T = BitsTables<W>;
+    W* const flipsof = T::flipsof;
+    int32_t* const acc = T::acc;
+    if constexpr (sizeof(W) == 8) {
+        // Most directions capture with one move or none: the first without
+        // a branch (on the direction's own row of no move when there is
+        // none), the others in a loop seldom entered. The end bit of the
+        // word stands in for a ray's end, which no capture reaches.
+        static_assert(B::N == 64);
+        const uint64_t top = uint64_t{1} << 63;
+#pragma GCC unroll 8
+        for (int d = 0; d < 8; ++d) {
+            // toward higher bits the first square past the run is the
+            // lowest of the ray's that is no opponent's, toward lower bits
+            // the highest
+            auto one = [&](int s) {
+                const uint64_t r = T::ray.r[s][d], ends = r & nopp;
+                const int j = d < 4 ? __builtin_ctzll(ends | top) : __builtin_clzll(ends | 1) ^ 63;
+                if constexpr (Masks) flipsof[s] |= r & (d < 4 ? B::rays.below[j] : B::rays.above[j]);
+                acc[s] += T::gain[s][j];
+            };
+            uint64_t m = md[d];
+            // bit 63 stands in when there is none, and 64 + d for it
+            one(__builtin_ctzll(m | top) + ((0 - (m == 0)) & (d + 1)));
+            m &= m - 1;
+            if (__builtin_expect(m != 0, 0)) eachbit(m, one);
+        }
+        return;
+    }
+    for (int d = 0; d < 4; ++d)
+        eachbit(md[d], [&](int s) {
+            const W r = B::rays.r[s][d];
+            const int j = B::lowbit(r & nopp);
+            if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
+            acc[s] += T::gain[s][j];
+        });
+    for (int d = 4; d < 8; ++d)
+        eachbit(md[d], [&](int s) {
+            const W r = B::rays.r[s][d];
+            const int j = B::highbit(r & nopp);
+            if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
+            acc[s] += T::gain[s][j];
+        });
+}
+
 // Over the moves that prepare() found: the table sum and count of each
 // move's captures packed as in gain, and with Masks its flips, gathered
 // direction by direction over the moves that capture in that direction (j
@@ -273,58 +322,9 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
     using T = BitsTables<W>;
     const W* const md = B::capture;
     const W nopp = ~(ccolor == 1 ? B::black : B::white);
+    bydirection<W, Masks>(md, nopp);
     W* const flipsof = T::flipsof;
     int32_t* const acc = T::acc;
-    if constexpr (sizeof(W) == 8) {
-        // Most directions capture with one move or none: the first without
-        // a branch (on the direction's own row of no move when there is
-        // none), the others in a loop seldom entered. The end bit of the
-        // word stands in for a ray's end, which no capture reaches.
-        static_assert(B::N == 64);
-        const uint64_t top = uint64_t{1} << 63;
-#pragma GCC unroll 4
-        for (int d = 0; d < 4; ++d) {
-            auto up = [&](int s) {
-                const uint64_t r = T::ray.r[s][d];
-                const int j = __builtin_ctzll((r & nopp) | top);
-                if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
-                acc[s] += T::gain[s][j];
-            };
-            uint64_t m = md[d];
-            // bit 63 stands in when there is none, and 64 + d for it
-            up(__builtin_ctzll(m | top) + ((0 - (m == 0)) & (d + 1)));
-            m &= m - 1;
-            if (__builtin_expect(m != 0, 0)) eachbit(m, up);
-        }
-#pragma GCC unroll 4
-        for (int d = 4; d < 8; ++d) {
-            auto down = [&](int s) {
-                const uint64_t r = T::ray.r[s][d];
-                const int j = __builtin_clzll((r & nopp) | 1) ^ 63;
-                if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
-                acc[s] += T::gain[s][j];
-            };
-            uint64_t m = md[d];
-            down(__builtin_ctzll(m | top) + ((0 - (m == 0)) & (d + 1)));
-            m &= m - 1;
-            if (__builtin_expect(m != 0, 0)) eachbit(m, down);
-        }
-    } else {
-        for (int d = 0; d < 4; ++d)
-            eachbit(md[d], [&](int s) {
-                const W r = B::rays.r[s][d];
-                const int j = B::lowbit(r & nopp);
-                if constexpr (Masks) flipsof[s] |= r & B::rays.below[j];
-                acc[s] += T::gain[s][j];
-            });
-        for (int d = 4; d < 8; ++d)
-            eachbit(md[d], [&](int s) {
-                const W r = B::rays.r[s][d];
-                const int j = B::highbit(r & nopp);
-                if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
-                acc[s] += T::gain[s][j];
-            });
-    }
     const int sign = ccolor == 2 ? -1 : 1;
     int k = 0;
     auto one = [&](int s) {
