@@ -17,9 +17,20 @@ namespace {
 template <class W> struct BitsTables {
     static constexpr int S = Bits<W>::S, N = Bits<W>::N;
     static inline int16_t val[N];
-    static inline int32_t gain[N][N];
-    static inline W flipsof[N];
-    static inline int32_t acc[N];
+    // rows N to N + 7 of gain, flipsof and acc, and of ray (the rays of
+    // Bits), are bits that are no moves: a direction's first capture is
+    // gathered without a branch, on a row of its own when there is none, so
+    // that no direction waits for another's store
+    static inline int32_t gain[N + 8][N];
+    static inline W flipsof[N + 8];
+    static inline int32_t acc[N + 8];
+    static constexpr struct Rays {
+        W r[N + 8][8];
+        constexpr Rays() : r{} {
+            for (int s = 0; s < N; ++s)
+                for (int d = 0; d < 8; ++d) r[s][d] = Bits<W>::rays.r[s][d];
+        }
+    } ray{};
     // each bit's column and row
     static constexpr struct Masks {
         int16_t column[N], row[N];
@@ -251,19 +262,39 @@ template <class W> int Bits<W>::prepare() {
 
 namespace {
 
-// Over the moves that prepare() found: the table sum and count of each
-// move's captures packed as in gain, and with Masks its flips, gathered
-// direction by direction over the moves that capture in that direction (j
-// is the own piece that closes a capture); then emit(s, a, flips) for each
-// move in square-list order. The gathered words stay 0 but for the moves
-// of the node being listed.
-template <class W, bool Masks, class E> inline void gather(E emit) {
+// The captures along each direction of the moves that capture along it,
+// into acc and, with Masks, flipsof.
+template <class W, bool Masks> inline void bydirection(const W* md, W nopp) {
     using B = Bits<W>;
     using T = BitsTables<W>;
-    const W* const md = B::capture;
-    const W nopp = ~(ccolor == 1 ? B::black : B::white);
     W* const flipsof = T::flipsof;
     int32_t* const acc = T::acc;
+    if constexpr (sizeof(W) == 8) {
+        // Most directions capture with one move or none: the first without
+        // a branch (on the direction's own row of no move when there is
+        // none), the others in a loop seldom entered. The end bit of the
+        // word stands in for a ray's end, which no capture reaches.
+        static_assert(B::N == 64);
+        const uint64_t top = uint64_t{1} << 63;
+#pragma GCC unroll 8
+        for (int d = 0; d < 8; ++d) {
+            // toward higher bits the first square past the run is the
+            // lowest of the ray's that is no opponent's, toward lower bits
+            // the highest
+            auto one = [&](int s) {
+                const uint64_t r = T::ray.r[s][d], ends = r & nopp;
+                const int j = d < 4 ? __builtin_ctzll(ends | top) : __builtin_clzll(ends | 1) ^ 63;
+                if constexpr (Masks) flipsof[s] |= r & (d < 4 ? B::rays.below[j] : B::rays.above[j]);
+                acc[s] += T::gain[s][j];
+            };
+            uint64_t m = md[d];
+            // bit 63 stands in when there is none, and 64 + d for it
+            one(__builtin_ctzll(m | top) + ((0 - (m == 0)) & (d + 1)));
+            m &= m - 1;
+            if (__builtin_expect(m != 0, 0)) eachbit(m, one);
+        }
+        return;
+    }
     for (int d = 0; d < 4; ++d)
         eachbit(md[d], [&](int s) {
             const W r = B::rays.r[s][d];
@@ -278,6 +309,22 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
             if constexpr (Masks) flipsof[s] |= r & B::rays.above[j];
             acc[s] += T::gain[s][j];
         });
+}
+
+// Over the moves that prepare() found: the table sum and count of each
+// move's captures packed as in gain, and with Masks its flips, gathered
+// direction by direction over the moves that capture in that direction (j
+// is the own piece that closes a capture); then emit(s, a, flips) for each
+// move in square-list order. The gathered words stay 0 but for the moves
+// of the node being listed.
+template <class W, bool Masks, class E> inline void gather(E emit) {
+    using B = Bits<W>;
+    using T = BitsTables<W>;
+    const W* const md = B::capture;
+    const W nopp = ~(ccolor == 1 ? B::black : B::white);
+    bydirection<W, Masks>(md, nopp);
+    W* const flipsof = T::flipsof;
+    int32_t* const acc = T::acc;
     const int sign = ccolor == 2 ? -1 : 1;
     int k = 0;
     auto one = [&](int s) {
@@ -288,7 +335,7 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
         acc[s] = 0;
         if constexpr (Masks) flipsof[s] = 0;
     };
-    const W lg = md[0] | md[1] | md[2] | md[3] | md[4] | md[5] | md[6] | md[7];
+    const W lg = B::legal[cply];
     if (B::sorted) {
         // the bits themselves are in list order
         eachbit(lg, one);
@@ -306,14 +353,18 @@ template <class W, bool Masks, class E> inline void gather(E emit) {
 // square-list order.
 template <class W> void Bits<W>::emitlist() {
     using T = BitsTables<W>;
+    // the node's arrays as locals, which the stores cannot change
     const int base = static_cast<int>(mvx - xmvx);
-    gather<W, true>([&](int k, int s, int ev, int n) {
-        mvx[k] = T::column[s];
-        mvy[k] = T::row[s];
-        mveval[k] = static_cast<int16_t>(ev);
-        mvflip[k] = static_cast<int16_t>(n);
-        mask[base + k] = T::flipsof[s];
-        raw[base + k] = static_cast<int16_t>(ev);
+    int16_t *const x = mvx, *const y = mvy, *const key = mveval, *const count = mvflip;
+    W* const m = mask + base;
+    int16_t* const score = raw + base;
+    gather<W, true>([=](int k, int s, int ev, int n) {
+        x[k] = T::column[s];
+        y[k] = T::row[s];
+        key[k] = static_cast<int16_t>(ev);
+        count[k] = static_cast<int16_t>(n);
+        m[k] = T::flipsof[s];
+        score[k] = static_cast<int16_t>(ev);
     });
 }
 
