@@ -1,5 +1,7 @@
 #include "engine/linebits.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/movelist.h"
@@ -23,8 +25,14 @@ int nsize;                    // boardx while the search runs
 int nlines;                   // 6 * nsize - 2
 int lbrankwords;              // words of 64 list positions that the square list fills
 uint32_t lblist[21];          // per row, bit x: squares of the square list
-uint16_t lbrank[21][21];      // list position of square (x, y) as [y][x]
-int16_t lbval[21][21];        // poseval of (x, y) as [y][x]
+uint16_t lbrank[441];         // list position of square (x, y) at y * 21 + x
+int16_t lbval[441];           // poseval of (x, y) at y * 21 + x
+// per list position: the square as the ring keeps it (x | y << 5), its
+// index y * 21 + x from bit 10, and from bit 32 x | y << 8 as a Leaf holds it
+uint64_t lbpack[kSquareList + 1];
+inline uint64_t packof(int x, int y) {
+    return static_cast<uint64_t>(x | y << 5 | (y * 21 + x) << 10) | static_cast<uint64_t>(x | y << 8) << 32;
+}
 int16_t lbpre[kLines][22];    // per line, the table values of its squares before position m
 
 // Where a square's lines are: its row y - 1, its column colbase + x, its
@@ -341,15 +349,18 @@ bool lbenter() {
             } else if (c == 0 && (lblist[y] >> x & 1)) {
                 lbopen[y] |= 1u << x;
             }
-            lbval[y][x] = poseval[y * bm + x];
+            lbval[y * 21 + x] = poseval[y * bm + x];
         }
-    for (int i = 1; i <= nsqrs; ++i) lbrank[sqry[i]][sqrx[i]] = static_cast<uint16_t>(i);
+    for (int i = 1; i <= nsqrs; ++i) {
+        lbrank[sqry[i] * 21 + sqrx[i]] = static_cast<uint16_t>(i);
+        lbpack[i] = packof(sqrx[i], sqry[i]);
+    }
     // Prefix sums of the table along every line, by the position the line
     // counts (x along a row, y along the others).
     std::memset(lbpre, 0, sizeof lbpre);
     for (int y = 1; y <= n; ++y)
         for (int x = 1; x <= n; ++x) {
-            const int v = lbval[y][x];
+            const int v = lbval[y * 21 + x];
             lbpre[rowof(x, y)][x + 1] = static_cast<int16_t>(v);
             lbpre[colof(x, y)][y + 1] = static_cast<int16_t>(v);
             lbpre[diagof(x, y)][y + 1] = static_cast<int16_t>(v);
@@ -362,8 +373,10 @@ bool lbenter() {
 
 void lbswapped(int a, int b) {
     lbsettle();
-    lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
-    lbrank[sqry[b]][sqrx[b]] = static_cast<uint16_t>(b);
+    lbrank[sqry[a] * 21 + sqrx[a]] = static_cast<uint16_t>(a);
+    lbrank[sqry[b] * 21 + sqrx[b]] = static_cast<uint16_t>(b);
+    lbpack[a] = packof(sqrx[a], sqry[a]);
+    lbpack[b] = packof(sqrx[b], sqry[b]);
 }
 
 namespace {
@@ -399,15 +412,15 @@ template <bool Long> inline uint32_t fillwest(uint32_t g, uint32_t p) {
     return i - j - 1;
 }
 
-// What genmoves finds of each move, as [y][x]: the score (or, while the
+// What genmoves finds of each move, by square y * 21 + x: the score (or, while the
 // list is made, the table values of the pieces turned), and the move as the
 // ring keeps it (below), which a capture of k pieces in direction d adds k
 // times kAdds[d] to (the square is added when the list is written, which
 // leaves both tables at zero for the next list); and the moves' list
 // positions, bit r - 1 for r.
 struct Found {
-    int value[21][21];
-    uint64_t move[21][21];
+    int value[441];
+    uint64_t move[441];
     uint64_t ranks[6];
 };
 constexpr uint64_t kAdds[8] = {(1u << 10) + (uint64_t{1} << 24), (1u << 10) + (uint64_t{1} << 29),
@@ -435,25 +448,35 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(Fo
     int k = 0;
     for (int w = 0; w < lbrankwords; ++w) {
         for (uint64_t m = f.ranks[w]; m; m &= m - 1) {
-            const int r = w * 64 + __builtin_ctzll(m) + 1;
-            const int x = sqrx[r], y = sqry[r];
-            int ev = f.value[y][x];
-            const uint64_t u = f.move[y][x] | static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
+            const uint64_t q = lbpack[w * 64 + __builtin_ctzll(m) + 1];
+            const int s = static_cast<int>(q >> 10 & 1023);
+            int ev = f.value[s];
+            const uint64_t u = f.move[s] | (q & 1023);
             // left at zero for the next list
-            f.value[y][x] = 0;
-            f.move[y][x] = 0;
+            f.value[s] = 0;
+            f.move[s] = 0;
             const int count = static_cast<int>(u >> 10 & 255);
             if constexpr (Fresh) {
-                ev = lbval[y][x] + 2 * ev;
+                ev = lbval[s] + 2 * ev;
                 if (cc == 2) ev = -ev;
                 const uint64_t i = (at + k) & (kRing - 1);
                 lbring[i] = u;
                 lbringev[i] = static_cast<int16_t>(ev);
             }
             ++k;
+            const int x = static_cast<int>(q & 31), y = static_cast<int>(q >> 5 & 31);
             if constexpr (Leaves) {
-                e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(x),
-                        static_cast<uint8_t>(y), static_cast<uint8_t>(count), 0};
+                if constexpr (std::endian::native == std::endian::little) {
+                    // the entry in one store: key and raw, then x, y and flips
+                    static_assert(sizeof(Leaf) == 8 && offsetof(Leaf, x) == 4 && offsetof(Leaf, y) == 5 &&
+                                  offsetof(Leaf, flips) == 6);
+                    const uint64_t word = static_cast<uint64_t>(static_cast<uint16_t>(ev)) * 0x10001u |
+                                          (q & 0xFFFF00000000u) | static_cast<uint64_t>(count) << 48;
+                    std::memcpy(&e[k], &word, sizeof word);
+                } else {
+                    e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(x),
+                            static_cast<uint8_t>(y), static_cast<uint8_t>(count), 0};
+                }
             } else {
                 mvx[k] = static_cast<int16_t>(x);
                 mvy[k] = static_cast<int16_t>(y);
@@ -504,10 +527,10 @@ int lbprepare() {
         for (uint32_t j = 0; j < e.n; ++j) {
             const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
             const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);
-            f.value[y][x] = lbringev[i];
-            f.move[y][x] = u;
+            f.value[y * 21 + x] = lbringev[i];
+            f.move[y * 21 + x] = u;
             legalrows[y] |= 1u << x;
-            const int r = lbrank[y][x] - 1;
+            const int r = lbrank[y * 21 + x] - 1;
             f.ranks[r >> 6] |= 1ull << (r & 63);
         }
         if (cc == 2) lbkey ^= lbkeys.black;
@@ -585,10 +608,10 @@ int lbprepare() {
                 const int i = line == 0 ? x : y;
                 int sum = 0;
                 const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
-                f.value[y][x] += sum;
-                f.move[y][x] += static_cast<uint64_t>(k) * kAdds[d];
+                f.value[y * 21 + x] += sum;
+                f.move[y * 21 + x] += static_cast<uint64_t>(k) * kAdds[d];
                 // a move met again in another direction sets its bit again
-                const int r = lbrank[y][x] - 1;
+                const int r = lbrank[y * 21 + x] - 1;
                 f.ranks[r >> 6] |= 1ull << (r & 63);
             }
         };
