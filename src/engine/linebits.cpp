@@ -25,7 +25,7 @@ int nsize;                    // boardx while the search runs
 int nlines;                   // 6 * nsize - 2
 int lbrankwords;              // words of 64 list positions that the square list fills
 uint32_t lblist[21];          // per row, bit x: squares of the square list
-uint16_t lbrank[441];         // list position of square (x, y) at y * 21 + x
+uint16_t lbrank[441];         // list position less one of square (x, y) at y * 21 + x
 int16_t lbval[441];           // poseval of (x, y) at y * 21 + x
 // per list position: the square as the ring keeps it (x | y << 5), its
 // index y * 21 + x from bit 10, and from bit 32 x | y << 8 as a Leaf holds it
@@ -33,7 +33,9 @@ uint64_t lbpack[kSquareList + 1];
 inline uint64_t packof(int x, int y) {
     return static_cast<uint64_t>(x | y << 5 | (y * 21 + x) << 10) | static_cast<uint64_t>(x | y << 8) << 32;
 }
-int16_t lbpre[kLines][22];    // per line, the table values of its squares before position m
+// per line, the table values of its squares before position m (rows of
+// 32, so that a line's row is found by a shift)
+int16_t lbpre[kLines][32];
 
 // Where a square's lines are: its row y - 1, its column colbase + x, its
 // diagonal diagbase + x - y, its anti-diagonal antibase + x + y.
@@ -352,7 +354,7 @@ bool lbenter() {
             lbval[y * 21 + x] = poseval[y * bm + x];
         }
     for (int i = 1; i <= nsqrs; ++i) {
-        lbrank[sqry[i] * 21 + sqrx[i]] = static_cast<uint16_t>(i);
+        lbrank[sqry[i] * 21 + sqrx[i]] = static_cast<uint16_t>(i - 1);
         lbpack[i] = packof(sqrx[i], sqry[i]);
     }
     // Prefix sums of the table along every line, by the position the line
@@ -373,8 +375,8 @@ bool lbenter() {
 
 void lbswapped(int a, int b) {
     lbsettle();
-    lbrank[sqry[a] * 21 + sqrx[a]] = static_cast<uint16_t>(a);
-    lbrank[sqry[b] * 21 + sqrx[b]] = static_cast<uint16_t>(b);
+    lbrank[sqry[a] * 21 + sqrx[a]] = static_cast<uint16_t>(a - 1);
+    lbrank[sqry[b] * 21 + sqrx[b]] = static_cast<uint16_t>(b - 1);
     lbpack[a] = packof(sqrx[a], sqry[a]);
     lbpack[b] = packof(sqrx[b], sqry[b]);
 }
@@ -401,13 +403,13 @@ template <bool Long> inline uint32_t fillwest(uint32_t g, uint32_t p) {
 // The length and table sum of a run that is known to capture: the
 // opponent pieces from position i of a line toward higher positions (up)
 // or lower ones (down), given the line's opponent pieces.
-[[gnu::always_inline]] inline int runup(uint32_t opp, int i, const int16_t* pre, int& sum) {
-    const int j = __builtin_ctz(~opp & (~0u << (i + 1)));
+[[gnu::always_inline]] inline unsigned runup(uint32_t opp, unsigned i, const int16_t* pre, int& sum) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctz(~opp & (~0u << (i + 1))));
     sum += pre[j] - pre[i + 1];
     return j - i - 1;
 }
-[[gnu::always_inline]] inline int rundown(uint32_t opp, int i, const int16_t* pre, int& sum) {
-    const int j = 31 - __builtin_clz((~opp & ((1u << i) - 1)) | 1u);
+[[gnu::always_inline]] inline unsigned rundown(uint32_t opp, unsigned i, const int16_t* pre, int& sum) {
+    const unsigned j = 31u ^ static_cast<unsigned>(__builtin_clz((~opp & ((1u << i) - 1)) | 1u));
     sum += pre[i] - pre[j + 1];
     return i - j - 1;
 }
@@ -530,7 +532,7 @@ int lbprepare() {
             f.value[y * 21 + x] = lbringev[i];
             f.move[y * 21 + x] = u;
             legalrows[y] |= 1u << x;
-            const int r = lbrank[y * 21 + x] - 1;
+            const unsigned r = lbrank[y * 21 + x];
             f.ranks[r >> 6] |= 1ull << (r & 63);
         }
         if (cc == 2) lbkey ^= lbkeys.black;
@@ -595,23 +597,25 @@ int lbprepare() {
     }
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
-    const int cb = colbase, db = diagbase, ab = antibase;
+    const unsigned cb = static_cast<unsigned>(colbase), db = static_cast<unsigned>(diagbase),
+                   ab = static_cast<unsigned>(antibase);
     for (; rows; rows &= rows - 1) {
-        const int y = __builtin_ctz(rows);
+        const unsigned y = static_cast<unsigned>(__builtin_ctz(rows));
         const uint32_t* ty = t[y];
         // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
         auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
             for (uint32_t m = ty[d]; m; m &= m - 1) {
-                const int x = __builtin_ctz(m);
-                const int l = line == 0 ? y - 1 : line == 1 ? cb + x : line == 2 ? db + x - y : ab + x + y;
+                const unsigned x = static_cast<unsigned>(__builtin_ctz(m));
+                const unsigned l = line == 0 ? y - 1 : line == 1 ? cb + x : line == 2 ? db + x - y : ab + x + y;
                 const uint32_t p = line == 0 ? opp[y] : lbwhite[l] ^ (lbocc[l] & wht);
-                const int i = line == 0 ? x : y;
+                const unsigned i = line == 0 ? x : y;
                 int sum = 0;
-                const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
-                f.value[y * 21 + x] += sum;
-                f.move[y * 21 + x] += static_cast<uint64_t>(k) * kAdds[d];
+                const unsigned k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
+                const unsigned sq = y * 21 + x;
+                f.value[sq] += sum;
+                f.move[sq] += static_cast<uint64_t>(k) * kAdds[d];
                 // a move met again in another direction sets its bit again
-                const int r = lbrank[y * 21 + x] - 1;
+                const unsigned r = lbrank[sq];
                 f.ranks[r >> 6] |= 1ull << (r & 63);
             }
         };
