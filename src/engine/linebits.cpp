@@ -1,5 +1,6 @@
 #include "engine/linebits.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -33,6 +34,7 @@ uint64_t lbpack[kSquareList + 1];
 inline uint64_t packof(int x, int y) {
     return static_cast<uint64_t>(x | y << 5 | (y * 21 + x) << 10) | static_cast<uint64_t>(x | y << 8) << 32;
 }
+uint32_t lbrows;              // bit y: row y holds a piece
 // per line, the table values of its squares before position m (rows of
 // 32, so that a line's row is found by a shift)
 int16_t lbpre[kLines][32];
@@ -214,6 +216,7 @@ inline void placesquare(int x, int y, int c) {
     const int r = y - 1, cl = colbase + x, d = diagbase + x - y, a = antibase + x + y;
     const uint32_t bx = 1u << x, by = 1u << y;
     lbocc[r] ^= bx;
+    lbrows = (lbrows & ~by) | static_cast<uint32_t>(lbocc[r] != 0) << y;
     lbocc[cl] ^= by;
     lbocc[d] ^= by;
     lbocc[a] ^= by;
@@ -338,6 +341,7 @@ bool lbenter() {
             lbsquare[y * 21 + x] = static_cast<uint32_t>(rowof(x, y) | colof(x, y) << 8 | diagof(x, y) << 16 |
                                                          antiof(x, y) << 24);
     std::memset(lbocc, 0, sizeof lbocc);
+    lbrows = 0;
     std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
     std::memset(lbval, 0, sizeof lbval);
@@ -515,7 +519,7 @@ int lbprepare() {
     const Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
     const bool kept = e.key.a == lbkey.a && e.key.b == lbkey.b && e.gen == lbgen && lbringat - e.at <= kRing;
     uint32_t* const legalrows = lblegal[cply];
-    if (kept) {
+    {
         // cleared by whole words: a memset of this size is a slow string store
         using Quad = uint32_t __attribute__((vector_size(16), may_alias));
         Quad* const q = reinterpret_cast<Quad*>(legalrows);
@@ -526,6 +530,8 @@ int lbprepare() {
         q[3] = z;
         q[4] = z;
         q[5] = z;
+    }
+    if (kept) {
         for (uint32_t j = 0; j < e.n; ++j) {
             const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
             const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);
@@ -541,6 +547,12 @@ int lbprepare() {
         return lbfoundn;
     }
     const int n = nsize;
+    // Moves lie only in the rows from the one before the first row that
+    // holds a piece to the one after the last: the passes below skip the
+    // others, which on the smaller boards are a fifth of them.
+    const uint32_t held = lbrows;
+    const int lo = held ? std::max(1, __builtin_ctz(held) - 1) : 1;
+    const int hi = held ? std::min(n, 32 - __builtin_clz(held)) : 0;
     // the white words are the opponent's where the side to move is black
     const uint32_t blk = cc == 1 ? 0u : ~0u, wht = ~blk;
     // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
@@ -548,7 +560,7 @@ int lbprepare() {
     uint32_t t[21][8], legal[21], own[21], opp[21];
     // Along each row: a loop the compiler does four rows at a time.
     auto alongrows = [&]<bool Long>() __attribute__((always_inline)) {
-        for (int y = 1; y <= n; ++y) {
+        for (int y = lo; y <= hi; ++y) {
             const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
             const uint32_t em = lbopen[y] & ~occ;
             own[y] = o;
@@ -570,8 +582,8 @@ int lbprepare() {
     // the pieces lie on bits 1 to 19 of a row, so that a shift by one never
     // carries a bit from one half to the other.
     uint64_t straight = 0, right = 0, left = 0, behind = 0;
-    for (int i = 0; i < n; ++i) {
-        const int ys = n - i, yn = 1 + i;
+    for (int i = 0; i <= hi - lo; ++i) {
+        const int ys = hi - i, yn = lo + i;
         const uint64_t em = legal[ys] | static_cast<uint64_t>(legal[yn]) << 32;
         const uint64_t p = opp[ys] | static_cast<uint64_t>(opp[yn]) << 32;
         const uint64_t a = em & straight, b = em & (right >> 1), c = em & (left << 1);
@@ -588,7 +600,7 @@ int lbprepare() {
     }
     // then the rows that hold a move
     uint32_t rows = 0;
-    for (int y = 1; y <= n; ++y) {
+    for (int y = lo; y <= hi; ++y) {
         const uint32_t* ty = t[y];
         const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
         legal[y] = l;
