@@ -245,8 +245,22 @@ void lbdefer(int x, int y, int c, uint64_t dirs, int p) {
     lbpending = p;
 }
 
+// The white words as they were before the move made at each ply: on the
+// boards up to 15 x 15 the restore copies them back, which costs less than
+// turning the runs again (on the larger ones, with more words and longer
+// runs to turn, it does not pay).
+using Words = uint32_t __attribute__((vector_size(16), may_alias, aligned(4)));
+constexpr int kQuads = (kLines + 3) / 4;
+alignas(16) uint32_t lbwhitewas[kPlyTables][kQuads * 4];
+int nquads;   // quads of the white words in use, 0 where the restore turns the runs
+
 void lbmakepending() {
     const LbMove& m = lbmoves[lbpending];
+    {
+        const Words* from = reinterpret_cast<const Words*>(lbwhite);
+        Words* to = reinterpret_cast<Words*>(lbwhitewas[lbpending]);
+        for (int i = 0; i < nquads; ++i) to[i] = from[i];
+    }
     lbpending = -1;
     runs<true>(m.x, m.y, m.dirs);
     placesquare(m.x, m.y, m.c);
@@ -280,9 +294,17 @@ void lbrestorenode(int p) {
         m.made = false;
         return;
     }
-    lbsettle();
-    runs<false>(m.x, m.y, m.dirs);
-    placesquare(m.x, m.y, m.c);
+    if (lbpending >= 0 || nquads == 0) {
+        // a deeper move not yet made (made first), or a larger board
+        lbsettle();
+        runs<false>(m.x, m.y, m.dirs);
+        placesquare(m.x, m.y, m.c);
+    } else {
+        const Words* from = reinterpret_cast<const Words*>(lbwhitewas[p]);
+        Words* to = reinterpret_cast<Words*>(lbwhite);
+        for (int i = 0; i < nquads; ++i) to[i] = from[i];
+        placesquare(m.x, m.y, 0);   // the white words hold the square as it was
+    }
     lbkey = m.key;
     m.made = false;
 }
@@ -330,6 +352,7 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
+    nquads = n <= 15 ? (nlines + 3) / 4 : 0;
     lbrankwords = (nsqrs + 63) / 64;
     lbpending = -1;
     colbase = n - 1;
