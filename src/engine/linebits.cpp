@@ -441,12 +441,12 @@ template <bool Long> inline uint32_t fillwest(uint32_t g, uint32_t p) {
     return i - j - 1;
 }
 
-// What genmoves finds of each move, by square y * 21 + x: the score (or, while the
-// list is made, the table values of the pieces turned), and the move as the
-// ring keeps it (below), which a capture of k pieces in direction d adds k
-// times kAdds[d] to (the square is added when the list is written, which
-// leaves both tables at zero for the next list); and the moves' list
-// positions, bit r - 1 for r.
+// What genmoves finds of each move, by square y * 21 + x: the score (or,
+// while the list is made, the table values of the pieces turned), and the
+// move as the ring keeps it (below), which a capture of k pieces in
+// direction d adds k times kAdds[d] to (the square is added when the list
+// is written, which leaves both tables at zero for the next list); and the
+// moves' list positions, bit r - 1 for r.
 struct Found {
     int value[441];
     uint64_t move[441];
