@@ -1,5 +1,8 @@
 #include "engine/linebits.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/movelist.h"
@@ -23,9 +26,18 @@ int nsize;                    // boardx while the search runs
 int nlines;                   // 6 * nsize - 2
 int lbrankwords;              // words of 64 list positions that the square list fills
 uint32_t lblist[21];          // per row, bit x: squares of the square list
-uint16_t lbrank[21][21];      // list position of square (x, y) as [y][x]
-int16_t lbval[21][21];        // poseval of (x, y) as [y][x]
-int16_t lbpre[kLines][22];    // per line, the table values of its squares before position m
+uint16_t lbrank[441];         // list position less one of square (x, y) at y * 21 + x
+int16_t lbval[441];           // poseval of (x, y) at y * 21 + x
+// per list position: the square as the ring keeps it (x | y << 5), its
+// index y * 21 + x from bit 10, and from bit 32 x | y << 8 as a Leaf holds it
+uint64_t lbpack[kSquareList + 1];
+inline uint64_t packof(int x, int y) {
+    return static_cast<uint64_t>(x | y << 5 | (y * 21 + x) << 10) | static_cast<uint64_t>(x | y << 8) << 32;
+}
+uint32_t lbrows;              // bit y: row y holds a piece
+// per line, the table values of its squares before position m (rows of
+// 32, so that a line's row is found by a shift)
+int16_t lbpre[kLines][32];
 
 // Where a square's lines are: its row y - 1, its column colbase + x, its
 // diagonal diagbase + x - y, its anti-diagonal antibase + x + y.
@@ -204,6 +216,7 @@ inline void placesquare(int x, int y, int c) {
     const int r = y - 1, cl = colbase + x, d = diagbase + x - y, a = antibase + x + y;
     const uint32_t bx = 1u << x, by = 1u << y;
     lbocc[r] ^= bx;
+    lbrows = (lbrows & ~by) | static_cast<uint32_t>(lbocc[r] != 0) << y;
     lbocc[cl] ^= by;
     lbocc[d] ^= by;
     lbocc[a] ^= by;
@@ -232,8 +245,22 @@ void lbdefer(int x, int y, int c, uint64_t dirs, int p) {
     lbpending = p;
 }
 
+// The white words as they were before the move made at each ply: on the
+// boards up to 15 x 15 the restore copies them back, which costs less than
+// turning the runs again (on the larger ones, with more words and longer
+// runs to turn, it does not pay).
+using Words = uint32_t __attribute__((vector_size(16), may_alias, aligned(4)));
+constexpr int kQuads = (kLines + 3) / 4;
+alignas(16) uint32_t lbwhitewas[kPlyTables][kQuads * 4];
+int nquads;   // quads of the white words in use, 0 where the restore turns the runs
+
 void lbmakepending() {
     const LbMove& m = lbmoves[lbpending];
+    {
+        const Words* from = reinterpret_cast<const Words*>(lbwhite);
+        Words* to = reinterpret_cast<Words*>(lbwhitewas[lbpending]);
+        for (int i = 0; i < nquads; ++i) to[i] = from[i];
+    }
     lbpending = -1;
     runs<true>(m.x, m.y, m.dirs);
     placesquare(m.x, m.y, m.c);
@@ -267,9 +294,17 @@ void lbrestorenode(int p) {
         m.made = false;
         return;
     }
-    lbsettle();
-    runs<false>(m.x, m.y, m.dirs);
-    placesquare(m.x, m.y, m.c);
+    if (lbpending >= 0 || nquads == 0) {
+        // a deeper move not yet made (made first), or a larger board
+        lbsettle();
+        runs<false>(m.x, m.y, m.dirs);
+        placesquare(m.x, m.y, m.c);
+    } else {
+        const Words* from = reinterpret_cast<const Words*>(lbwhitewas[p]);
+        Words* to = reinterpret_cast<Words*>(lbwhite);
+        for (int i = 0; i < nquads; ++i) to[i] = from[i];
+        placesquare(m.x, m.y, 0);   // the white words hold the square as it was
+    }
     lbkey = m.key;
     m.made = false;
 }
@@ -317,6 +352,7 @@ bool lbenter() {
     }
     nsize = n;
     nlines = 6 * n - 2;
+    nquads = n <= 15 ? (nlines + 3) / 4 : 0;
     lbrankwords = (nsqrs + 63) / 64;
     lbpending = -1;
     colbase = n - 1;
@@ -328,6 +364,7 @@ bool lbenter() {
             lbsquare[y * 21 + x] = static_cast<uint32_t>(rowof(x, y) | colof(x, y) << 8 | diagof(x, y) << 16 |
                                                          antiof(x, y) << 24);
     std::memset(lbocc, 0, sizeof lbocc);
+    lbrows = 0;
     std::memset(lbwhite, 0, sizeof lbwhite);
     std::memset(lbopen, 0, sizeof lbopen);
     std::memset(lbval, 0, sizeof lbval);
@@ -341,15 +378,18 @@ bool lbenter() {
             } else if (c == 0 && (lblist[y] >> x & 1)) {
                 lbopen[y] |= 1u << x;
             }
-            lbval[y][x] = poseval[y * bm + x];
+            lbval[y * 21 + x] = poseval[y * bm + x];
         }
-    for (int i = 1; i <= nsqrs; ++i) lbrank[sqry[i]][sqrx[i]] = static_cast<uint16_t>(i);
+    for (int i = 1; i <= nsqrs; ++i) {
+        lbrank[sqry[i] * 21 + sqrx[i]] = static_cast<uint16_t>(i - 1);
+        lbpack[i] = packof(sqrx[i], sqry[i]);
+    }
     // Prefix sums of the table along every line, by the position the line
     // counts (x along a row, y along the others).
     std::memset(lbpre, 0, sizeof lbpre);
     for (int y = 1; y <= n; ++y)
         for (int x = 1; x <= n; ++x) {
-            const int v = lbval[y][x];
+            const int v = lbval[y * 21 + x];
             lbpre[rowof(x, y)][x + 1] = static_cast<int16_t>(v);
             lbpre[colof(x, y)][y + 1] = static_cast<int16_t>(v);
             lbpre[diagof(x, y)][y + 1] = static_cast<int16_t>(v);
@@ -362,8 +402,10 @@ bool lbenter() {
 
 void lbswapped(int a, int b) {
     lbsettle();
-    lbrank[sqry[a]][sqrx[a]] = static_cast<uint16_t>(a);
-    lbrank[sqry[b]][sqrx[b]] = static_cast<uint16_t>(b);
+    lbrank[sqry[a] * 21 + sqrx[a]] = static_cast<uint16_t>(a - 1);
+    lbrank[sqry[b] * 21 + sqrx[b]] = static_cast<uint16_t>(b - 1);
+    lbpack[a] = packof(sqrx[a], sqry[a]);
+    lbpack[b] = packof(sqrx[b], sqry[b]);
 }
 
 namespace {
@@ -388,26 +430,26 @@ template <bool Long> inline uint32_t fillwest(uint32_t g, uint32_t p) {
 // The length and table sum of a run that is known to capture: the
 // opponent pieces from position i of a line toward higher positions (up)
 // or lower ones (down), given the line's opponent pieces.
-[[gnu::always_inline]] inline int runup(uint32_t opp, int i, const int16_t* pre, int& sum) {
-    const int j = __builtin_ctz(~opp & (~0u << (i + 1)));
+[[gnu::always_inline]] inline unsigned runup(uint32_t opp, unsigned i, const int16_t* pre, int& sum) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctz(~opp & (~0u << (i + 1))));
     sum += pre[j] - pre[i + 1];
     return j - i - 1;
 }
-[[gnu::always_inline]] inline int rundown(uint32_t opp, int i, const int16_t* pre, int& sum) {
-    const int j = 31 - __builtin_clz((~opp & ((1u << i) - 1)) | 1u);
+[[gnu::always_inline]] inline unsigned rundown(uint32_t opp, unsigned i, const int16_t* pre, int& sum) {
+    const unsigned j = 31u ^ static_cast<unsigned>(__builtin_clz((~opp & ((1u << i) - 1)) | 1u));
     sum += pre[i] - pre[j + 1];
     return i - j - 1;
 }
 
-// What genmoves finds of each move, as [y][x]: the score (or, while the
-// list is made, the table values of the pieces turned), and the move as the
-// ring keeps it (below), which a capture of k pieces in direction d adds k
-// times kAdds[d] to (the square is added when the list is written, which
-// leaves both tables at zero for the next list); and the moves' list
-// positions, bit r - 1 for r.
+// What genmoves finds of each move, by square y * 21 + x: the score (or,
+// while the list is made, the table values of the pieces turned), and the
+// move as the ring keeps it (below), which a capture of k pieces in
+// direction d adds k times kAdds[d] to (the square is added when the list
+// is written, which leaves both tables at zero for the next list); and the
+// moves' list positions, bit r - 1 for r.
 struct Found {
-    int value[21][21];
-    uint64_t move[21][21];
+    int value[441];
+    uint64_t move[441];
     uint64_t ranks[6];
 };
 constexpr uint64_t kAdds[8] = {(1u << 10) + (uint64_t{1} << 24), (1u << 10) + (uint64_t{1} << 29),
@@ -435,25 +477,35 @@ template <bool Fresh, bool Leaves> [[gnu::always_inline]] inline void putlist(Fo
     int k = 0;
     for (int w = 0; w < lbrankwords; ++w) {
         for (uint64_t m = f.ranks[w]; m; m &= m - 1) {
-            const int r = w * 64 + __builtin_ctzll(m) + 1;
-            const int x = sqrx[r], y = sqry[r];
-            int ev = f.value[y][x];
-            const uint64_t u = f.move[y][x] | static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 5;
+            const uint64_t q = lbpack[w * 64 + __builtin_ctzll(m) + 1];
+            const int s = static_cast<int>(q >> 10 & 1023);
+            int ev = f.value[s];
+            const uint64_t u = f.move[s] | (q & 1023);
             // left at zero for the next list
-            f.value[y][x] = 0;
-            f.move[y][x] = 0;
+            f.value[s] = 0;
+            f.move[s] = 0;
             const int count = static_cast<int>(u >> 10 & 255);
             if constexpr (Fresh) {
-                ev = lbval[y][x] + 2 * ev;
+                ev = lbval[s] + 2 * ev;
                 if (cc == 2) ev = -ev;
                 const uint64_t i = (at + k) & (kRing - 1);
                 lbring[i] = u;
                 lbringev[i] = static_cast<int16_t>(ev);
             }
             ++k;
+            const int x = static_cast<int>(q & 31), y = static_cast<int>(q >> 5 & 31);
             if constexpr (Leaves) {
-                e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(x),
-                        static_cast<uint8_t>(y), static_cast<uint8_t>(count), 0};
+                if constexpr (std::endian::native == std::endian::little) {
+                    // the entry in one store: key and raw, then x, y and flips
+                    static_assert(sizeof(Leaf) == 8 && offsetof(Leaf, x) == 4 && offsetof(Leaf, y) == 5 &&
+                                  offsetof(Leaf, flips) == 6);
+                    const uint64_t word = static_cast<uint64_t>(static_cast<uint16_t>(ev)) * 0x10001u |
+                                          (q & 0xFFFF00000000u) | static_cast<uint64_t>(count) << 48;
+                    std::memcpy(&e[k], &word, sizeof word);
+                } else {
+                    e[k] = {static_cast<int16_t>(ev), static_cast<int16_t>(ev), static_cast<uint8_t>(x),
+                            static_cast<uint8_t>(y), static_cast<uint8_t>(count), 0};
+                }
             } else {
                 mvx[k] = static_cast<int16_t>(x);
                 mvy[k] = static_cast<int16_t>(y);
@@ -490,7 +542,7 @@ int lbprepare() {
     const Kept& e = lbkept[lbkey.a & ((1 << kKeptBits) - 1)];
     const bool kept = e.key.a == lbkey.a && e.key.b == lbkey.b && e.gen == lbgen && lbringat - e.at <= kRing;
     uint32_t* const legalrows = lblegal[cply];
-    if (kept) {
+    {
         // cleared by whole words: a memset of this size is a slow string store
         using Quad = uint32_t __attribute__((vector_size(16), may_alias));
         Quad* const q = reinterpret_cast<Quad*>(legalrows);
@@ -501,13 +553,15 @@ int lbprepare() {
         q[3] = z;
         q[4] = z;
         q[5] = z;
+    }
+    if (kept) {
         for (uint32_t j = 0; j < e.n; ++j) {
             const uint64_t i = (e.at + j) & (kRing - 1), u = lbring[i];
             const int x = static_cast<int>(u & 31), y = static_cast<int>(u >> 5 & 31);
-            f.value[y][x] = lbringev[i];
-            f.move[y][x] = u;
+            f.value[y * 21 + x] = lbringev[i];
+            f.move[y * 21 + x] = u;
             legalrows[y] |= 1u << x;
-            const int r = lbrank[y][x] - 1;
+            const unsigned r = lbrank[y * 21 + x];
             f.ranks[r >> 6] |= 1ull << (r & 63);
         }
         if (cc == 2) lbkey ^= lbkeys.black;
@@ -516,6 +570,12 @@ int lbprepare() {
         return lbfoundn;
     }
     const int n = nsize;
+    // Moves lie only in the rows from the one before the first row that
+    // holds a piece to the one after the last: the passes below skip the
+    // others, which on the smaller boards are a fifth of them.
+    const uint32_t held = lbrows;
+    const int lo = held ? std::max(1, __builtin_ctz(held) - 1) : 1;
+    const int hi = held ? std::min(n, 32 - __builtin_clz(held)) : 0;
     // the white words are the opponent's where the side to move is black
     const uint32_t blk = cc == 1 ? 0u : ~0u, wht = ~blk;
     // t[y][d]: the squares of row y that capture in direction d (E, W, S, N,
@@ -523,7 +583,7 @@ int lbprepare() {
     uint32_t t[21][8], legal[21], own[21], opp[21];
     // Along each row: a loop the compiler does four rows at a time.
     auto alongrows = [&]<bool Long>() __attribute__((always_inline)) {
-        for (int y = 1; y <= n; ++y) {
+        for (int y = lo; y <= hi; ++y) {
             const uint32_t occ = lbocc[y - 1], o = lbwhite[y - 1] ^ (occ & blk), p = o ^ occ;
             const uint32_t em = lbopen[y] & ~occ;
             own[y] = o;
@@ -545,8 +605,8 @@ int lbprepare() {
     // the pieces lie on bits 1 to 19 of a row, so that a shift by one never
     // carries a bit from one half to the other.
     uint64_t straight = 0, right = 0, left = 0, behind = 0;
-    for (int i = 0; i < n; ++i) {
-        const int ys = n - i, yn = 1 + i;
+    for (int i = 0; i <= hi - lo; ++i) {
+        const int ys = hi - i, yn = lo + i;
         const uint64_t em = legal[ys] | static_cast<uint64_t>(legal[yn]) << 32;
         const uint64_t p = opp[ys] | static_cast<uint64_t>(opp[yn]) << 32;
         const uint64_t a = em & straight, b = em & (right >> 1), c = em & (left << 1);
@@ -563,7 +623,7 @@ int lbprepare() {
     }
     // then the rows that hold a move
     uint32_t rows = 0;
-    for (int y = 1; y <= n; ++y) {
+    for (int y = lo; y <= hi; ++y) {
         const uint32_t* ty = t[y];
         const uint32_t l = ty[0] | ty[1] | ty[2] | ty[3] | ty[4] | ty[5] | ty[6] | ty[7];
         legal[y] = l;
@@ -572,23 +632,25 @@ int lbprepare() {
     }
     // Each move's count, table sum and counts by direction, gathered over
     // the directions it captures in.
-    const int cb = colbase, db = diagbase, ab = antibase;
+    const unsigned cb = static_cast<unsigned>(colbase), db = static_cast<unsigned>(diagbase),
+                   ab = static_cast<unsigned>(antibase);
     for (; rows; rows &= rows - 1) {
-        const int y = __builtin_ctz(rows);
+        const unsigned y = static_cast<unsigned>(__builtin_ctz(rows));
         const uint32_t* ty = t[y];
         // line: 0 the row, 1 the column, 2 the diagonal, 3 the anti-diagonal
         auto gather = [&](int d, int line, bool upward) __attribute__((always_inline)) {
             for (uint32_t m = ty[d]; m; m &= m - 1) {
-                const int x = __builtin_ctz(m);
-                const int l = line == 0 ? y - 1 : line == 1 ? cb + x : line == 2 ? db + x - y : ab + x + y;
+                const unsigned x = static_cast<unsigned>(__builtin_ctz(m));
+                const unsigned l = line == 0 ? y - 1 : line == 1 ? cb + x : line == 2 ? db + x - y : ab + x + y;
                 const uint32_t p = line == 0 ? opp[y] : lbwhite[l] ^ (lbocc[l] & wht);
-                const int i = line == 0 ? x : y;
+                const unsigned i = line == 0 ? x : y;
                 int sum = 0;
-                const int k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
-                f.value[y][x] += sum;
-                f.move[y][x] += static_cast<uint64_t>(k) * kAdds[d];
+                const unsigned k = upward ? runup(p, i, lbpre[l], sum) : rundown(p, i, lbpre[l], sum);
+                const unsigned sq = y * 21 + x;
+                f.value[sq] += sum;
+                f.move[sq] += static_cast<uint64_t>(k) * kAdds[d];
                 // a move met again in another direction sets its bit again
-                const int r = lbrank[y][x] - 1;
+                const unsigned r = lbrank[sq];
                 f.ranks[r >> 6] |= 1ull << (r & 63);
             }
         };
