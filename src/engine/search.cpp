@@ -400,6 +400,9 @@ concept Words = requires(int s) {
     B::black;
     B::S;
 };
+// The word boards must keep their own move loop: a renamed member would
+// otherwise send them quietly through scan().
+static_assert(Words<Bits64> && Words<Bits128> && !Words<PlainBoard> && !Words<LineBoard>);
 
 // The most moves exactscan() takes; a node with more (only an edited board
 // has them) runs scan().
