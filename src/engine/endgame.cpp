@@ -379,20 +379,18 @@ template <class B, int K, int E, int C, bool Passed, bool Track>
         constexpr int O = 3 - C;
         moved<Track>(r, p);
         int best = worst<C>(), besti = 0;
-        // the squares from j on, and those before j
-        uint32_t from = sq.packed, before = 0;
-        for (int j = 0; j < E; ++j, from >>= 8, before = before << 8 | 0xFF) {
-            const int i = static_cast<int>(from & 0xFF);
-            const Squares rest{(sq.packed & before) | ((sq.packed >> 8) & ~before)};
+        // C's move on bit i, the squares left after it `rest`: whether the
+        // node stops there
+        const auto tryat = [&](int i, auto rest) [[gnu::always_inline]] {
             Pos<B> to;
             const int f = moveon<B, C>(to, at, i);
-            if (!f) continue;
+            if (!f) return false;
             const int d2 = diffafter(d, C, f);
             int v;
             if constexpr (E == 2)
-                v = lastone<B, K, C, Track>(r, p, to, d2, rest.at(0));
+                v = lastone<B, K, C, Track>(r, p, to, d2, rest());
             else
-                v = endmoves<B, K, E - 1, O, false, Track>(r, p + 1, to, d2, lo, hi, best, rest);
+                v = endmoves<B, K, E - 1, O, false, Track>(r, p + 1, to, d2, lo, hi, best, rest());
             if (C == 1) {
                 if (v > lo) lo = v;
             } else {
@@ -401,9 +399,21 @@ template <class B, int K, int E, int C, bool Passed, bool Track>
             if (C == 1 ? v > best : v < best) {
                 best = v;
                 besti = i + 1;
-                if (C == 1 ? (!Passed && upbest <= v) || v >= hi : (!Passed && upbest >= v) || v <= lo) break;
-                if (lo >= hi) break;
+                if (C == 1 ? (!Passed && upbest <= v) || v >= hi : (!Passed && upbest >= v) || v <= lo) return true;
+                if (lo >= hi) return true;
             }
+            return false;
+        };
+        if constexpr (E == 2) {
+            const int i0 = sq.at(0), i1 = sq.at(1);
+            if (!tryat(i0, [&] { return i1; })) tryat(i1, [&] { return i0; });
+        } else {
+            // the squares from j on, and those before j
+            uint32_t from = sq.packed, before = 0;
+            for (int j = 0; j < E; ++j, from >>= 8, before = before << 8 | 0xFF)
+                if (tryat(static_cast<int>(from & 0xFF),
+                          [&] { return Squares{(sq.packed & before) | ((sq.packed >> 8) & ~before)}; }))
+                    break;
         }
         record<B>(p, best, besti);
         if (besti) [[likely]]
