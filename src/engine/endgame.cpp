@@ -301,8 +301,9 @@ template <class B, int c> inline int moveon(Pos<B>& to, const Pos<B>& at, int s)
 }
 
 // The constants of a copy of the exact search (K): every square of the
-// 64-bit board is on the board (Run::full), play to lose (Run::lose).
-constexpr int fullboard = 1, playtolose = 2;
+// 64-bit board is on the board (Run::full), play to lose (Run::lose), or
+// the rule read from the run (the wide board has one copy for both rules).
+constexpr int fullboard = 1, playtolose = 2, ruleofrun = 4;
 
 // What colour c turns on bit s, the only empty square left.
 template <class B, int K, int c> inline int lasttest(const Pos<B>& at, int s) {
@@ -311,9 +312,9 @@ template <class B, int K, int c> inline int lasttest(const Pos<B>& at, int s) {
     return B::count(B::flips(s, own, opp));
 }
 
-template <int K> inline int finalvalue(int diff) {
+template <int K> inline int finalvalue(const Run& r, int diff) {
     const int v = diff + 20000 * ((diff > 0) - (diff < 0));
-    return K & playtolose ? -v : v;
+    return (K & ruleofrun ? r.lose != 0 : (K & playtolose) != 0) ? -v : v;
 }
 
 template <int C> constexpr int worst() { return C == 1 ? -32000 : 32000; }
@@ -347,7 +348,7 @@ template <class B, int K, int C, bool Track>
     constexpr int O = 3 - C;
     const int n = lasttest<B, K, O>(to, k);
     if (n) [[likely]]
-        return finalvalue<K>(diffafter(d, O, n));
+        return finalvalue<K>(r, diffafter(d, O, n));
     record<B>(p + 1, worst<O>(), 0);
     moved<Track>(r, p + 2);
     const int m = lasttest<B, K, C>(to, k);
@@ -355,11 +356,11 @@ template <class B, int K, int C, bool Track>
         r.nodes += 2;
         reached<Track>(r, p + 2);
         record<B>(p + 2, worst<C>(), 0);
-        return finalvalue<K>(d);
+        return finalvalue<K>(r, d);
     }
     r.nodes += 3;
     reached<Track>(r, p + 3);
-    const int v = finalvalue<K>(diffafter(d, C, m));
+    const int v = finalvalue<K>(r, diffafter(d, C, m));
     record<B>(p + 2, v, k + 1);
     return v;
 }
@@ -374,7 +375,7 @@ template <class B, int K, int E, int C, bool Passed, bool Track>
     ++r.nodes;
     reached<Track>(r, p);
     if constexpr (E == 0) {
-        return finalvalue<K>(d);
+        return finalvalue<K>(r, d);
     } else {
         constexpr int O = 3 - C;
         moved<Track>(r, p);
@@ -419,7 +420,7 @@ template <class B, int K, int E, int C, bool Passed, bool Track>
         if (besti) [[likely]]
             return best;
         // no move: the game ends, or the opponent moves on the same squares
-        if (Passed) return finalvalue<K>(d);
+        if (Passed) return finalvalue<K>(r, d);
         return endtree<B, K, E, O, true, Track>(r, p + 1, at, d, lo, hi, best, sq);
     }
 }
@@ -434,12 +435,15 @@ template <class B, int K, int E, int C, bool Passed, bool Track>
 // of each copy.
 template <class B, int E, int C, bool Passed, bool Track>
 int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq) {
-    const int k = (r.full ? fullboard : 0) | (r.lose ? playtolose : 0);
-    switch (k) {
-        case 0: return endtree<B, 0, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
-        case fullboard: return endtree<B, fullboard, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
-        case playtolose: return endtree<B, playtolose, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
-        default: return endtree<B, fullboard | playtolose, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+    if constexpr (std::is_same_v<B, Bits64>) {
+        switch ((r.full ? fullboard : 0) | (r.lose ? playtolose : 0)) {
+            case 0: return endtree<B, 0, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+            case fullboard: return endtree<B, fullboard, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+            case playtolose: return endtree<B, playtolose, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+            default: return endtree<B, fullboard | playtolose, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+        }
+    } else {
+        return endtree<B, ruleofrun, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
     }
 }
 
