@@ -313,7 +313,9 @@ template <class B, int K, int c> inline int lasttest(const Pos<B>& at, int s) {
 }
 
 template <int K> inline int finalvalue(const Run& r, int diff) {
-    const int v = diff + 20000 * ((diff > 0) - (diff < 0));
+    // two selections, not a multiplication by the sign
+    const int up = diff + 20000, down = diff - 20000;
+    const int v = diff > 0 ? up : diff < 0 ? down : 0;
     return (K & ruleofrun ? r.lose != 0 : (K & playtolose) != 0) ? -v : v;
 }
 
