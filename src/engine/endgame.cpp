@@ -191,10 +191,6 @@ template <class B, class L> int16_t fcompmove(int p, Pos<B> at, L list) {
 struct Squares {
     uint32_t packed;   // the squares' bits, a byte each
     int at(int j) const { return static_cast<int>(packed >> (8 * j) & 0xFF); }
-    Squares without(int j) const {
-        const uint32_t low = (uint32_t{1} << (8 * j)) - 1;
-        return {(packed & low) | ((packed >> 8) & ~low)};
-    }
 };
 
 struct Run {
@@ -279,7 +275,10 @@ inline int turn64(int s, uint64_t own, uint64_t opp, uint64_t& f) {
     f = uint64_t{turned[row]} << (8 * y) | t.column[t.flipped[y][col]] << x | ((turned[diag] * bytes) & dm) |
         ((turned[anti] * bytes) & am);
     const uint8_t* counted = t.flippedcount[x];
-    return counted[row] + t.flippedcount[y][col] + counted[diag] + counted[anti];
+    const int n = counted[row] + t.flippedcount[y][col] + counted[diag] + counted[anti];
+    // a closing piece turns at least the piece next to the square
+    if (n == 0) __builtin_unreachable();
+    return n;
 }
 
 // Colour c's move on bit s from `at` into `to`: the number of pieces
@@ -301,18 +300,23 @@ template <class B, int c> inline int moveon(Pos<B>& to, const Pos<B>& at, int s)
     return n;
 }
 
+// The constants of a copy of the exact search (K): every square of the
+// 64-bit board is on the board (Run::full), play to lose (Run::lose), or
+// the rule read from the run (the wide board has one copy for both rules).
+constexpr int fullboard = 1, playtolose = 2, ruleofrun = 4;
+
 // What colour c turns on bit s, the only empty square left.
-template <class B, int c> inline int lasttest(const Run& r, const Pos<B>& at, int s) {
+template <class B, int K, int c> inline int lasttest(const Pos<B>& at, int s) {
     const auto own = c == 1 ? at.w : at.b, opp = c == 1 ? at.b : at.w;
-    if constexpr (std::is_same_v<B, Bits64>) {
-        if (r.full) return lastcount(s, own);
-    }
+    if constexpr (std::is_same_v<B, Bits64> && (K & fullboard)) return lastcount(s, own);
     return B::count(B::flips(s, own, opp));
 }
 
-inline int finalvalue(const Run& r, int diff) {
-    const int v = diff + 20000 * ((diff > 0) - (diff < 0));
-    return r.lose ? -v : v;
+template <int K> inline int finalvalue(const Run& r, int diff) {
+    // two selections, not a multiplication by the sign
+    const int up = diff + 20000, down = diff - 20000;
+    const int v = diff > 0 ? up : diff < 0 ? down : 0;
+    return (K & ruleofrun ? r.lose != 0 : (K & playtolose) != 0) ? -v : v;
 }
 
 template <int C> constexpr int worst() { return C == 1 ? -32000 : 32000; }
@@ -341,54 +345,55 @@ template <bool Track> inline void moved(Run& r, int p) {
 // A node with two empty squares has moved (to `to`, difference d) and left
 // the square k to the opponent: the game's end by the shortcut, or the
 // opponent's node that passes and C's node after it.
-template <class B, int C, bool Track>
+template <class B, int K, int C, bool Track>
 [[gnu::always_inline]] inline int lastone(Run& r, int p, const Pos<B>& to, int d, int k) {
     constexpr int O = 3 - C;
-    const int n = lasttest<B, O>(r, to, k);
+    const int n = lasttest<B, K, O>(to, k);
     if (n) [[likely]]
-        return finalvalue(r, diffafter(d, O, n));
+        return finalvalue<K>(r, diffafter(d, O, n));
     record<B>(p + 1, worst<O>(), 0);
     moved<Track>(r, p + 2);
-    const int m = lasttest<B, C>(r, to, k);
+    const int m = lasttest<B, K, C>(to, k);
     if (!m) {
         r.nodes += 2;
         reached<Track>(r, p + 2);
         record<B>(p + 2, worst<C>(), 0);
-        return finalvalue(r, d);
+        return finalvalue<K>(r, d);
     }
     r.nodes += 3;
     reached<Track>(r, p + 3);
-    const int v = finalvalue(r, diffafter(d, C, m));
+    const int v = finalvalue<K>(r, diffafter(d, C, m));
     record<B>(p + 2, v, k + 1);
     return v;
 }
 
-template <class B, int E, int C, bool Passed, bool Track>
-int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq);
+template <class B, int K, int E, int C, bool Passed, bool Track>
+int endtree(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq);
 
 // The node's move loop; a pass is searched by a node of its own.
-template <class B, int E, int C, bool Passed, bool Track>
+template <class B, int K, int E, int C, bool Passed, bool Track>
 [[gnu::always_inline]] inline int endmoves(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest,
                                            Squares sq) {
     ++r.nodes;
     reached<Track>(r, p);
     if constexpr (E == 0) {
-        return finalvalue(r, d);
+        return finalvalue<K>(r, d);
     } else {
         constexpr int O = 3 - C;
         moved<Track>(r, p);
         int best = worst<C>(), besti = 0;
-        for (int j = 0; j < E; ++j) {
-            const int i = sq.at(j);
+        // C's move on bit i, the squares left after it `rest`: whether the
+        // node stops there
+        const auto tryat = [&](int i, auto rest) [[gnu::always_inline]] {
             Pos<B> to;
             const int f = moveon<B, C>(to, at, i);
-            if (!f) continue;
+            if (!f) return false;
             const int d2 = diffafter(d, C, f);
             int v;
             if constexpr (E == 2)
-                v = lastone<B, C, Track>(r, p, to, d2, sq.at(1 - j));
+                v = lastone<B, K, C, Track>(r, p, to, d2, rest());
             else
-                v = endmoves<B, E - 1, O, false, Track>(r, p + 1, to, d2, lo, hi, best, sq.without(j));
+                v = endmoves<B, K, E - 1, O, false, Track>(r, p + 1, to, d2, lo, hi, best, rest());
             if (C == 1) {
                 if (v > lo) lo = v;
             } else {
@@ -397,22 +402,51 @@ template <class B, int E, int C, bool Passed, bool Track>
             if (C == 1 ? v > best : v < best) {
                 best = v;
                 besti = i + 1;
-                if (C == 1 ? (!Passed && upbest <= v) || v >= hi : (!Passed && upbest >= v) || v <= lo) break;
-                if (lo >= hi) break;
+                if (C == 1 ? (!Passed && upbest <= v) || v >= hi : (!Passed && upbest >= v) || v <= lo) return true;
+                if (lo >= hi) return true;
             }
+            return false;
+        };
+        if constexpr (E == 2) {
+            const int i0 = sq.at(0), i1 = sq.at(1);
+            if (!tryat(i0, [&] { return i1; })) tryat(i1, [&] { return i0; });
+        } else {
+            // the squares from j on, and those before j
+            uint32_t from = sq.packed, before = 0;
+            for (int j = 0; j < E; ++j, from >>= 8, before = before << 8 | 0xFF)
+                if (tryat(static_cast<int>(from & 0xFF),
+                          [&] { return Squares{(sq.packed & before) | ((sq.packed >> 8) & ~before)}; }))
+                    break;
         }
         record<B>(p, best, besti);
         if (besti) [[likely]]
             return best;
         // no move: the game ends, or the opponent moves on the same squares
-        if (Passed) return finalvalue(r, d);
-        return endnode<B, E, O, true, Track>(r, p + 1, at, d, lo, hi, best, sq);
+        if (Passed) return finalvalue<K>(r, d);
+        return endtree<B, K, E, O, true, Track>(r, p + 1, at, d, lo, hi, best, sq);
     }
 }
 
+template <class B, int K, int E, int C, bool Passed, bool Track>
+[[gnu::noinline, gnu::flatten]] int endtree(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq) {
+    return endmoves<B, K, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+}
+
+// The exact search's tree for the run's board and rule: the one-square
+// count of the full board and the sign of the final values are constants
+// of each copy.
 template <class B, int E, int C, bool Passed, bool Track>
-[[gnu::noinline, gnu::flatten]] int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq) {
-    return endmoves<B, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+int endnode(Run& r, int p, const Pos<B>& at, int d, int lo, int hi, int upbest, Squares sq) {
+    if constexpr (std::is_same_v<B, Bits64>) {
+        switch ((r.full ? fullboard : 0) | (r.lose ? playtolose : 0)) {
+            case 0: return endtree<B, 0, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+            case fullboard: return endtree<B, fullboard, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+            case playtolose: return endtree<B, playtolose, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+            default: return endtree<B, fullboard | playtolose, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+        }
+    } else {
+        return endtree<B, ruleofrun, E, C, Passed, Track>(r, p, at, d, lo, hi, upbest, sq);
+    }
 }
 
 // The first node, at ply p with E empty squares sq.
