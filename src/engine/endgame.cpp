@@ -384,7 +384,7 @@ template <class B, int K, int E, int C, bool Passed, bool Track>
         int best = worst<C>(), besti = 0;
         // C's move on bit i, the squares left after it `rest`: whether the
         // node stops there
-        const auto tryat = [&](int i, auto rest) [[gnu::always_inline]] {
+        const auto tryat = [&](int i, auto rest) __attribute__((always_inline)) {
             Pos<B> to;
             const int f = moveon<B, C>(to, at, i);
             if (!f) return false;
