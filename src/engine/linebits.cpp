@@ -14,7 +14,10 @@
 
 namespace kx {
 
-uint32_t lbocc[kLines], lbwhite[kLines];
+uint32_t lbocc[kLines];
+alignas(16) uint32_t lbwhite[kLines];
+// four words of the 16-aligned rows above, copied or cleared at once
+using Quad = uint32_t __attribute__((vector_size(16), may_alias));
 uint32_t lbopen[20];
 alignas(16) uint32_t lblegal[kPlyTables][24];
 uint64_t LineBoard::dirs[kListSize];
@@ -249,7 +252,6 @@ void lbdefer(int x, int y, int c, uint64_t dirs, int p) {
 // boards up to 15 x 15 the restore copies them back, which costs less than
 // turning the runs again (on the larger ones, with more words and longer
 // runs to turn, it does not pay).
-using Words = uint32_t __attribute__((vector_size(16), may_alias, aligned(4)));
 constexpr int kQuads = (kLines + 3) / 4;
 alignas(16) uint32_t lbwhitewas[kPlyTables][kQuads * 4];
 int nquads;   // quads of the white words in use, 0 where the restore turns the runs
@@ -257,8 +259,8 @@ int nquads;   // quads of the white words in use, 0 where the restore turns the 
 void lbmakepending() {
     const LbMove& m = lbmoves[lbpending];
     {
-        const Words* from = reinterpret_cast<const Words*>(lbwhite);
-        Words* to = reinterpret_cast<Words*>(lbwhitewas[lbpending]);
+        const Quad* from = reinterpret_cast<const Quad*>(lbwhite);
+        Quad* to = reinterpret_cast<Quad*>(lbwhitewas[lbpending]);
         for (int i = 0; i < nquads; ++i) to[i] = from[i];
     }
     lbpending = -1;
@@ -300,8 +302,8 @@ void lbrestorenode(int p) {
         runs<false>(m.x, m.y, m.dirs);
         placesquare(m.x, m.y, m.c);
     } else {
-        const Words* from = reinterpret_cast<const Words*>(lbwhitewas[p]);
-        Words* to = reinterpret_cast<Words*>(lbwhite);
+        const Quad* from = reinterpret_cast<const Quad*>(lbwhitewas[p]);
+        Quad* to = reinterpret_cast<Quad*>(lbwhite);
         for (int i = 0; i < nquads; ++i) to[i] = from[i];
         placesquare(m.x, m.y, 0);   // the white words hold the square as it was
     }
@@ -544,7 +546,6 @@ int lbprepare() {
     uint32_t* const legalrows = lblegal[cply];
     {
         // cleared by whole words: a memset of this size is a slow string store
-        using Quad = uint32_t __attribute__((vector_size(16), may_alias));
         Quad* const q = reinterpret_cast<Quad*>(legalrows);
         const Quad z = {0, 0, 0, 0};
         q[0] = z;

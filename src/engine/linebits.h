@@ -18,7 +18,7 @@ namespace kx {
 constexpr int kLines = 6 * 19 - 2;   // rows, columns and both diagonals of the largest board
 
 extern uint32_t lbocc[kLines];             // occupied squares of each line
-extern uint32_t lbwhite[kLines];           // its white pieces (code 1); the others are black
+alignas(16) extern uint32_t lbwhite[kLines];  // its white pieces (code 1); the others are black
 extern uint32_t lbopen[20];                // per row, bit x: list squares empty at the root
 // per row, bit x: the squares of the node's move list (rows 21-23 pad a
 // ply's rows to whole 16-byte words)
